@@ -1,0 +1,68 @@
+# Project-wide settings and the few helpers every folder uses.
+
+option(POMELIRA_SANITIZE "Build the host code with ASan and UBSan" OFF)
+
+if(WIN32)
+  set(POMELIRA_WINDOWS ON)
+  enable_language(RC)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+else()
+  set(POMELIRA_WINDOWS OFF)
+endif()
+
+include_directories(${PROJECT_SOURCE_DIR})
+add_compile_options(-Wall -Wextra)
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-O2)
+endif()
+
+if(POMELIRA_SANITIZE AND NOT POMELIRA_WINDOWS)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+# GoogleTest: the host uses the distribution's build; the Windows targets
+# build Debian's googletest sources with the -posix cross compiler.
+if(POMELIRA_WINDOWS)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/harness/wine-run)
+else()
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+endif()
+
+# pomelira_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>])
+# One GoogleTest executable, registered as one ctest test; on the Windows
+# targets it runs under Wine through the emulator.
+function(pomelira_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main Threads::Threads)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(labels unit ${T_LABELS})
+  if(POMELIRA_WINDOWS)
+    list(APPEND labels wine)
+    # One Wine prefix is shared: Windows-side tests take turns.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK wineprefix)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+endfunction()
+
+# pomelira_script_test(NAME <name> SCRIPT <file> [ARGS <args...>] [LABELS ...] [TIMEOUT s])
+# A bash test (end-to-end under Wine and Xvfb, or a tool run on the host).
+function(pomelira_script_test)
+  cmake_parse_arguments(T "" "NAME;SCRIPT;TIMEOUT" "ARGS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND bash ${T_SCRIPT} ${T_ARGS})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  if(POMELIRA_WINDOWS)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK wineprefix)
+  endif()
+endfunction()

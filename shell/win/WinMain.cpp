@@ -1,0 +1,5 @@
+#include "shell/win/ShellState.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  ExitProcess(static_cast<UINT>(RunPomelira()));
+}

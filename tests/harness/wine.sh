@@ -1,0 +1,179 @@
+# Wine test harness: a bash library, sourced by end-to-end tests, by the
+# emulator that runs the Windows-side unit tests, and by ./run.
+#
+# A "session" is one Xvfb display, one private Wine prefix and one persistent
+# wineserver. ./test begins one session and exports it, so that every test
+# reuses it; a test run on its own begins its own and ends it on exit.
+# Every process is started here and stopped here by its PID, also when a
+# test fails or times out; nothing else on the machine is touched.
+
+PW_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+PW_WINE=${PW_WINE:-$(command -v wine64 2>/dev/null || echo /usr/lib/wine/wine64)}
+PW_WINESERVER=${PW_WINESERVER:-$(command -v wineserver64 2>/dev/null || echo /usr/lib/wine/wineserver64)}
+[ -x "$PW_WINESERVER" ] || PW_WINESERVER=/usr/lib/wine/wineserver
+PW_OWNED_PIDS=()   # started by this shell, stopped by pw_cleanup
+
+pw_log() { echo "[harness] $*" >&2; }
+
+# Environment for every wine process: private prefix and home, no debug
+# noise, no Mono/Gecko prompts, the exact GDI renderer for DirectDraw.
+pw_export_env() {
+  export WINEPREFIX=${WINEPREFIX:-${POMELIRA_WINEPREFIX:-$PW_ROOT/build/wineprefix}}
+  export WINEARCH=win64
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINE_D3D_CONFIG="renderer=gdi"
+  export PW_HOME=${PW_HOME:-$WINEPREFIX.home}
+  mkdir -p "$PW_HOME"
+  export HOME=$PW_HOME
+}
+
+# Create the prefix once (about 5 s); later calls find it ready. A lock keeps
+# parallel callers from racing on the first creation.
+pw_prefix_ensure() {
+  pw_export_env
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.pomelira-ready" ]; then
+      pw_log "creating Wine prefix $WINEPREFIX"
+      rm -rf "$WINEPREFIX"
+      "$PW_WINE" wineboot -i </dev/null >/dev/null 2>&1 || true
+      "$PW_WINESERVER" -k 2>/dev/null || true
+      mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+      cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+      touch "$WINEPREFIX/.pomelira-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
+
+pw_start_xvfb() {
+  local screen=${1:-1024x768x24} fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$fdfile" 2>/dev/null &
+  PW_OWNED_PIDS+=("$!")
+  local i
+  for i in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+  pw_log "Xvfb on $DISPLAY"
+}
+
+pw_start_wineserver() {
+  "$PW_WINESERVER" -f -p </dev/null >/dev/null 2>&1 &
+  PW_OWNED_PIDS+=("$!")
+  export POMELIRA_WINESERVER_PID=$!
+  # Start Wine's own services now, detached from our output: a service that
+  # inherited a test's stdout would keep ctest's pipe open after the test.
+  "$PW_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+}
+
+# Begin a session, or join the one named by the environment.
+pw_session_begin() {
+  pw_prefix_ensure
+  if [ -n "${POMELIRA_SESSION:-}" ] && [ -n "${DISPLAY:-}" ]; then return 0; fi
+  trap pw_cleanup EXIT
+  trap 'exit 130' INT TERM
+  pw_start_xvfb "${1:-1024x768x24}"
+  pw_start_wineserver
+  export POMELIRA_SESSION=$$
+}
+
+pw_cleanup() {
+  local pid
+  # Wine's services in our private prefix go with our server.
+  if [ -n "${POMELIRA_WINESERVER_PID:-}" ]; then "$PW_WINESERVER" -k 2>/dev/null || true; fi
+  for pid in "${PW_OWNED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.2
+  for pid in "${PW_OWNED_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  PW_OWNED_PIDS=()
+}
+
+# Wine virtual desktop of the given size ("off" for none). Set through the
+# registry so that the program's exit code reaches us.
+pw_desktop() {
+  local size=$1
+  if [ "$size" = off ]; then
+    "$PW_WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
+  else
+    "$PW_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Pomelira /f >/dev/null 2>&1
+    "$PW_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Pomelira /d "$size" /f >/dev/null 2>&1
+  fi
+}
+
+# Capture the default audio device bit-exactly to FILE ("off" for no device).
+pw_audio_capture() {
+  if [ "$1" = off ]; then rm -f "$HOME/.asoundrc"; return; fi
+  printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' "$1" > "$HOME/.asoundrc"
+}
+
+# Start a Windows program in the background; its PID is in PW_LAST_PID and
+# its output goes to the file PW_LAST_LOG (not to our stdout, which a
+# process that Wine starts on its behalf could inherit and hold open).
+pw_start() {
+  PW_LAST_LOG=$(mktemp)
+  "$PW_WINE" "$@" </dev/null >"$PW_LAST_LOG" 2>&1 &
+  PW_LAST_PID=$!
+  PW_OWNED_PIDS+=("$PW_LAST_PID")
+}
+
+# Wait for PID at most TIMEOUT seconds. Sets PW_EXIT_CODE to its exit code,
+# or to 124 after killing it when the time ran out. Runs in the shell that
+# started the process (never in $(...)), since only it can collect the code.
+pw_wait() {
+  local pid=$1 timeout=${2:-30} tenths=0
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$tenths" -ge $((timeout * 10)) ]; then
+      pw_log "timeout after ${timeout}s: killing $pid"
+      kill "$pid" 2>/dev/null; sleep 0.2; kill -9 "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null || true
+      PW_EXIT_CODE=124
+      return 0
+    fi
+    sleep 0.1; tenths=$((tenths + 1))
+  done
+  PW_EXIT_CODE=0
+  wait "$pid" || PW_EXIT_CODE=$?
+}
+
+# Run a Windows program in the foreground with a timeout; returns its exit code.
+pw_run() {
+  local timeout=$1; shift
+  pw_start "$@"
+  pw_wait "$PW_LAST_PID" "$timeout"
+  tr -d '\r' <"$PW_LAST_LOG"
+  rm -f "$PW_LAST_LOG"
+  return "$PW_EXIT_CODE"
+}
+
+# Window id of the first window whose title matches the regex, waiting up to
+# TIMEOUT seconds; empty when none appears.
+pw_find_window() {
+  local title=$1 timeout=${2:-20} i id
+  for i in $(seq 1 $((timeout * 5))); do
+    id=$(xdotool search --name "$title" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+pw_window_geometry() { xdotool getwindowgeometry --shell "$1"; }
+
+# Keys from XTEST go to the window under the pointer: move there first.
+pw_key() {
+  local win=$1; shift
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key --window "$win" "$@"
+}
+
+pw_click() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
+
+pw_screenshot() { import -window root "$1"; }
+
+# Pixel colour at (x, y) of a PNG as "r,g,b" (0..255).
+pw_pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages that the build, the Windows targets, the Wine
+# test harness, the capture and the reference players need are present.
+# Installs what is missing when we are root (or have password-less sudo);
+# otherwise prints the exact command and fails.
+set -euo pipefail
+
+POMELIRA_PACKAGES=(
+  cmake make ninja-build g++ googletest libgtest-dev libbenchmark-dev
+  mingw-w64 wine64 fonts-wine xvfb xdotool x11-utils imagemagick sox
+  ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file
+)
+
+missing_packages() {
+  local pkg
+  for pkg in "${POMELIRA_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
+  done
+}
+
+ensure_deps() {
+  command -v dpkg-query >/dev/null 2>&1 || {
+    echo "ensure-deps: not a Debian/Ubuntu system; install the equivalents of: ${POMELIRA_PACKAGES[*]}" >&2
+    return 0
+  }
+  local missing
+  missing=$(missing_packages | tr '\n' ' ')
+  [ -z "${missing// /}" ] && return 0
+  echo "ensure-deps: installing: $missing"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if sudo -n true 2>/dev/null; then sudo="sudo -n"; else
+      echo "ensure-deps: missing packages and no root rights. Run:" >&2
+      echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+      return 1
+    fi
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # shellcheck disable=SC2086
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then ensure_deps; fi

@@ -1,0 +1,19 @@
+// What the rest of the system asks of video output while the demo runs.
+// Windows implements it on DirectDraw; the host on a memory display.
+#pragma once
+#include <cstdint>
+
+inline constexpr int kBackBufferWidth = 320;
+inline constexpr int kBackBufferHeight = 200;
+
+extern std::uint8_t BackBuffer[kBackBufferWidth * kBackBufferHeight];
+extern std::uint8_t HardwarePalette[256 * 4];   // PALETTEENTRY layout
+extern std::uint32_t PixelLut[256];
+
+void ConvertFrame();
+void PresentFrame();
+void UploadPalette(std::uint32_t first, std::uint32_t last);
+void WaitVerticalBlank();
+void ClearScreen();
+// First step of every FatalError: puts the desktop mode back; never fails.
+void RestoreVideoMode();

@@ -1,0 +1,27 @@
+// The DirectDraw display object and its two surfaces.
+#pragma once
+#include <windows.h>
+#include <ddraw.h>
+#include <cstdint>
+#include "video/PixelFormat.h"
+
+struct DisplayDeviceRecord {
+  IDirectDraw4* directDraw;
+  IDirectDrawSurface4* primarySurface;
+  IDirectDrawSurface4* offscreenSurface;
+  IDirectDrawClipper* clipper;
+  IDirectDrawPalette* displayPalette;
+  std::uint32_t hardwareCanStretch;
+  std::uint32_t surfaceBitCount;
+  std::uint32_t redMask, greenMask, blueMask;
+  ChannelShifts channelShifts;
+};
+
+extern DisplayDeviceRecord DisplayDevice;
+
+void CreateDisplayDevice();
+void SetUpFullscreen();
+void SetUpWindowed();
+void ShutDownDisplay();
+// The launcher ended the run before any set-up: release the display object.
+void ReleaseDisplayObject();
