@@ -71,3 +71,14 @@ function(pomelira_script_test)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK wineprefix)
   endif()
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt, so that
+# a new test area or tool needs no edit of a shared file.
+function(pomelira_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
