@@ -24,15 +24,15 @@ struct EngineState {
   std::mutex lock;
   bool initialised = false;
   EngineSettings settings;
-  std::unique_ptr<xm::Module> module;  // allocated once per load
-  xm::Player player;
+  std::unique_ptr<engine::Module> module;  // allocated once per load
+  engine::Player player;
   std::string loadError;
   bool playing = false;
   std::uint32_t stoppedPosition = 0;
   std::uint32_t volume = 100;
   std::uint32_t panSeparation = 100;
   std::uint32_t scaler = 1;
-  xm::Interpolation interpolation = xm::Interpolation::kCubic;
+  engine::Interpolation interpolation = engine::Interpolation::kCubic;
   std::uint64_t framesOut = 0;       // frames handed to the output so far
   std::uint64_t playerFrameBase = 0; // framesOut when the player's count was 0
   std::array<RowMark, kRowMarks> marks{};
@@ -111,8 +111,8 @@ void EngineMarkInitialised(const EngineSettings& settings) {
 }
 
 bool EngineLoad(const std::uint8_t* data, std::size_t size) {
-  auto module = std::make_unique<xm::Module>();
-  const xm::LoadResult result = xm::LoadModule(data, size, *module);
+  auto module = std::make_unique<engine::Module>();
+  const engine::LoadResult result = engine::LoadModule(data, size, *module);
   std::lock_guard<std::mutex> guard(gEngine.lock);
   gEngine.playing = false;
   gEngine.module.reset();
@@ -194,7 +194,7 @@ bool EngineStop(std::uint64_t heardFrames) {
   // from the row that was stopped.
   gEngine.player.SetPosition(static_cast<int>(gEngine.stoppedPosition & 0xFFFFu),
                              static_cast<int>((gEngine.stoppedPosition >> 16) / gEngine.scaler), false);
-  for (int c = 0; c < xm::kMaxChannels; ++c) gEngine.player.mixer().Cut(c);
+  for (int c = 0; c < engine::kMaxChannels; ++c) gEngine.player.mixer().Cut(c);
   return true;
 }
 
@@ -203,7 +203,7 @@ bool EngineIsPlaying() {
   return gEngine.playing;
 }
 
-void EngineSetInterpolation(xm::Interpolation interpolation) {
+void EngineSetInterpolation(engine::Interpolation interpolation) {
   std::lock_guard<std::mutex> guard(gEngine.lock);
   gEngine.interpolation = interpolation;
   gEngine.player.mixer().SetInterpolation(interpolation);
@@ -221,7 +221,7 @@ void EngineReset() {
   gEngine.volume = 100;
   gEngine.panSeparation = 100;
   gEngine.scaler = 1;
-  gEngine.interpolation = xm::Interpolation::kCubic;
+  gEngine.interpolation = engine::Interpolation::kCubic;
   gEngine.framesOut = 0;
   gEngine.playerFrameBase = 0;
   ClearMarks();

@@ -32,6 +32,6 @@ bool EnginePlay(std::uint32_t position, int flags, bool reset);
 std::uint32_t EngineHeardPosition(std::uint64_t heardFrames);
 bool EngineStop(std::uint64_t heardFrames);
 bool EngineIsPlaying();
-void EngineSetInterpolation(xm::Interpolation interpolation);
+void EngineSetInterpolation(engine::Interpolation interpolation);
 // Back to the start values: no module, not initialised.
 void EngineReset();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace xm {
+namespace engine {
 
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
@@ -162,4 +162,4 @@ void Mixer::Mix(std::int32_t* out, std::uint32_t frames) {
   }
 }
 
-}  // namespace xm
+}  // namespace engine

@@ -7,7 +7,7 @@
 
 #include "music/XmModule.h"
 
-namespace xm {
+namespace engine {
 
 enum class Interpolation : std::uint8_t { kNone, kLinear, kCubic };
 
@@ -59,4 +59,4 @@ class Mixer {
   Interpolation interpolation_ = Interpolation::kCubic;
 };
 
-}  // namespace xm
+}  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace xm {
+namespace engine {
 namespace {
 
 constexpr char kSignature[] = "Extended Module: ";
@@ -254,4 +254,4 @@ LoadResult LoadModule(const std::uint8_t* data, std::size_t size, Module& out) {
   return LoadResult{true, {}};
 }
 
-}  // namespace xm
+}  // namespace engine

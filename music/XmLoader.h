@@ -7,7 +7,7 @@
 
 #include "music/XmModule.h"
 
-namespace xm {
+namespace engine {
 
 struct LoadResult {
   bool ok = false;
@@ -18,4 +18,4 @@ struct LoadResult {
 // Module::byteLength tells how far that was.
 LoadResult LoadModule(const std::uint8_t* data, std::size_t size, Module& out);
 
-}  // namespace xm
+}  // namespace engine

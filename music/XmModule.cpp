@@ -1,6 +1,6 @@
 #include "music/XmModule.h"
 
-namespace xm {
+namespace engine {
 
 int Module::RowsOf(int pattern) const {
   if (pattern < 0 || pattern >= static_cast<int>(patterns.size())) return 64;
@@ -14,4 +14,4 @@ const Cell* Module::CellAt(int pattern, int row, int channel) const {
   return &p.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
 }
 
-}  // namespace xm
+}  // namespace engine

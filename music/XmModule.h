@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace xm {
+namespace engine {
 
 inline constexpr int kMaxChannels = 32;
 inline constexpr int kMaxOrders = 256;
@@ -87,4 +87,4 @@ struct Module {
   int RowsOf(int pattern) const;
 };
 
-}  // namespace xm
+}  // namespace engine

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace xm {
+namespace engine {
 namespace {
 
 constexpr std::array<int, 32> kVibratoSine = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
@@ -570,4 +570,4 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
   mixer_.Update(c, frequency, static_cast<float>(gain * left), static_cast<float>(gain * right));
 }
 
-}  // namespace xm
+}  // namespace engine

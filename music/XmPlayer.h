@@ -8,7 +8,7 @@
 #include "music/Mixer.h"
 #include "music/XmModule.h"
 
-namespace xm {
+namespace engine {
 
 struct ChannelState {
   int note = 0;          // last note played, 1..96
@@ -133,4 +133,4 @@ class Player {
   void* rowHookContext_ = nullptr;
 };
 
-}  // namespace xm
+}  // namespace engine
