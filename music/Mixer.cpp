@@ -1,6 +1,7 @@
 #include "music/Mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -91,41 +92,57 @@ bool Mixer::Wrap(Voice& v) {
   }
 }
 
+// Catmull-Rom spline weights for 1024 fractional positions, Q14.
+struct CubicTable {
+  std::array<std::array<std::int32_t, 4>, 1024> weights{};
+  CubicTable() {
+    for (std::size_t p = 0; p < weights.size(); ++p) {
+      const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
+      const double w[4] = {-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1.0, -1.5 * t3 + 2.0 * t2 + 0.5 * t,
+                           0.5 * t3 - 0.5 * t2};
+      for (std::size_t k = 0; k < 4; ++k) weights[p][k] = static_cast<std::int32_t>(std::lround(w[k] * 16384.0));
+    }
+  }
+};
+
+const CubicTable& Cubic() {
+  static const CubicTable table;
+  return table;
+}
+
+constexpr double kGainOne = 16777216.0;  // gains in Q24 inside a run
+
 template <Interpolation kind>
 void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
   const std::int16_t* d = v.data;
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
-  float gl = v.gainLeft, gr = v.gainRight;
-  const float rl = ramping ? v.rampLeft : 0.0f, rr = ramping ? v.rampRight : 0.0f;
+  std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
+  std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
+  const std::int64_t rl = ramping ? static_cast<std::int64_t>(v.rampLeft * kGainOne) : 0;
+  const std::int64_t rr = ramping ? static_cast<std::int64_t>(v.rampRight * kGainOne) : 0;
+  const auto& cubic = Cubic().weights;
   for (std::uint32_t f = 0; f < frames; ++f) {
     const std::int64_t i = pos >> 32;
-    float s;
+    std::int64_t s;
     if constexpr (kind == Interpolation::kNone) {
       s = d[i];
+    } else if constexpr (kind == Interpolation::kLinear) {
+      const auto t = static_cast<std::int32_t>((pos & 0xFFFFFFFF) >> 17);  // Q15
+      s = d[i] + (((d[i + 1] - d[i]) * t) >> 15);
     } else {
-      const float t = static_cast<float>(pos & 0xFFFFFFFF) * (1.0f / 4294967296.0f);
-      const float s0 = d[i], s1 = d[i + 1];
-      if constexpr (kind == Interpolation::kLinear) {
-        s = s0 + (s1 - s0) * t;
-      } else {
-        // Catmull-Rom spline through the four neighbours.
-        const float sm = d[i - 1], s2 = d[i + 2];
-        const float a = -0.5f * sm + 1.5f * s0 - 1.5f * s1 + 0.5f * s2;
-        const float b = sm - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-        const float c = -0.5f * sm + 0.5f * s1;
-        s = ((a * t + b) * t + c) * t + s0;
-      }
+      const auto& w = cubic[static_cast<std::size_t>((pos & 0xFFFFFFFF) >> 22)];
+      s = (w[0] * d[i - 1] + w[1] * d[i] + w[2] * d[i + 1] + w[3] * d[i + 2]) >> 14;
     }
     gl += rl;
     gr += rr;
-    out[2 * f] += static_cast<std::int32_t>(s * gl);
-    out[2 * f + 1] += static_cast<std::int32_t>(s * gr);
+    out[2 * f] += static_cast<std::int32_t>((s * gl) >> 24);
+    out[2 * f + 1] += static_cast<std::int32_t>((s * gr) >> 24);
     pos += step;
   }
   v.position = pos;
-  v.gainLeft = gl;
-  v.gainRight = gr;
+  v.gainLeft = static_cast<float>(gl / kGainOne);
+  v.gainRight = static_cast<float>(gr / kGainOne);
 }
 
 void Mixer::MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames) {
