@@ -87,7 +87,6 @@ void Player::Reset() {
   delayRepeat_ = false;
   jumpPending_ = breakPending_ = loopPending_ = false;
   songEnded_ = rowStarted_ = false;
-  tickRemainder_ = 0;
   tickFramesLeft_ = 0;
   framesRendered_ = 0;
   visited_.reset();
@@ -133,13 +132,9 @@ void Player::Render(std::int32_t* out, std::uint32_t frames) {
 
 std::uint32_t Player::RunTick() {
   ProcessTick();
-  // A tick lasts rate * 2.5 / tempo frames; the remainder carries over so that
-  // long renderings keep exact time.
-  tickRemainder_ += static_cast<std::uint64_t>(rate_) * 5;
-  const std::uint64_t divisor = static_cast<std::uint64_t>(tempo_) * 2;
-  const auto frames = static_cast<std::uint32_t>(tickRemainder_ / divisor);
-  tickRemainder_ %= divisor;
-  return std::max<std::uint32_t>(frames, 1);
+  // A tick lasts rate * 2.5 / tempo frames, cut to a whole frame as the
+  // tracker's mixer does; other players agree, so row times match theirs.
+  return std::max<std::uint32_t>(rate_ * 5 / (static_cast<std::uint32_t>(tempo_) * 2), 1);
 }
 
 void Player::ProcessTick() {

@@ -42,13 +42,13 @@ Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::I
   const auto limit = static_cast<std::uint64_t>(maxSeconds * rate);
   while (!player.songEnded() && out.frames < limit) {
     const std::uint32_t frames = player.RunTick();
-    context.ms += player.TickMilliseconds();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
     player.mixer().Mix(mix.data(), frames);
     if (keepAudio) {
       for (std::int32_t s : mix) out.stereo.push_back(static_cast<std::int16_t>(std::clamp(s, -32768, 32767)));
     }
     out.frames += frames;
+    context.ms = static_cast<double>(out.frames) * 1000.0 / rate;
   }
   player.SetRowHook(nullptr, nullptr);
   out.durationMs = context.ms;
