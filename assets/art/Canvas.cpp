@@ -32,6 +32,24 @@ Shape Capsule(Point a, Point b, double r) {
   return [=](Point p) { return SegmentDistance(p, a, b) - r; };
 }
 
+Shape TaperedCapsule(Point a, Point b, double ra, double rb) {
+  // In the segment's own frame (y along it, x across, mirrored) the shape is
+  // two circles joined by their common tangents.
+  const double bx = b.x - a.x, by = b.y - a.y;
+  const double h = bx * bx + by * by;
+  const double slope = ra - rb, tangentLength = std::sqrt(std::max(h - slope * slope, 0.0));
+  return [=](Point p) {
+    const double px = p.x - a.x, py = p.y - a.y;
+    const double qx = std::fabs(px * by - py * bx) / h, qy = (px * bx + py * by) / h;
+    const double k = tangentLength * qy - slope * qx;  // which part of the outline is nearest
+    const double m = tangentLength * qx + slope * qy;
+    const double n = qx * qx + qy * qy;
+    if (k < 0) return std::sqrt(h * n) - ra;
+    if (k > tangentLength) return std::sqrt(h * (n + 1 - 2 * qy)) - rb;
+    return m - ra;
+  };
+}
+
 Shape Box(double x0, double y0, double x1, double y1, double cornerRadius) {
   const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   const double hx = (x1 - x0) / 2 - cornerRadius, hy = (y1 - y0) / 2 - cornerRadius;

@@ -23,6 +23,8 @@ using Shape = std::function<double(Point)>;
 Shape Circle(Point centre, double radius);
 Shape Ellipse(Point centre, double rx, double ry);
 Shape Capsule(Point a, Point b, double radius);
+// A capsule whose radius changes from ra at a to rb at b.
+Shape TaperedCapsule(Point a, Point b, double ra, double rb);
 Shape Box(double x0, double y0, double x1, double y1, double cornerRadius = 0);
 Shape Polygon(std::vector<Point> corners);
 Shape Stroke(const std::vector<Point>& path, double radius);

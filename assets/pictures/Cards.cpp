@@ -47,14 +47,23 @@ void DrawCaption(Picture& p, int index) {
   double left = (kWidth - width) / 2;
   if (kCaptionAlign[index] == Align::kLeft) left = 28;
   if (kCaptionAlign[index] == Align::kRight) left = kWidth - 28 - width;
-  const double top = 100 - (style.capHeight + 2 * style.weight) / 2;
+  const double top = 96 - (style.capHeight + 2 * style.weight) / 2;
   Fill(p, Text(word, {left, top}, style), ink::kCaption);
-  // A rule runs from the frame edge up to the word and on beyond it.
-  const double base = top + style.capHeight + 2 * style.weight + 12;
-  Fill(p, Box(0, base, left + width * 0.6, base + 4), ink::kCaption);
-  Fill(p, Box(left + width * 0.6 + 10, base, left + width * 0.6 + 18, base + 4), ink::kCaption);
-  const double over = top - 16;
-  Fill(p, Box(left + width * 0.3, over - 4, kWidth, over), ink::kCaption);
+  // Under the word, three beats: as many filled as words of the phrase so far.
+  const int beat = (index - 2) % 3;
+  const double base = top + style.capHeight + 2 * style.weight + 18;
+  for (int k = 0; k < 3; ++k) {
+    const Shape mark = Box(left + k * 26, base, left + k * 26 + 18, base + 8);
+    if (k <= beat)
+      Fill(p, mark, ink::kCaption);
+    else
+      Outline(p, Box(left + k * 26 + 1, base + 1, left + k * 26 + 17, base + 7), ink::kCaption, 2);
+  }
+  // A rule from the edge the phrase is heading for.
+  const double ruleY = top - 20;
+  if (beat == 0) Fill(p, Box(left, ruleY, kWidth, ruleY + 3), ink::kCaption);
+  if (beat == 1) Fill(p, Box(left - 40, ruleY, left + width + 40, ruleY + 3), ink::kCaption);
+  if (beat == 2) Fill(p, Box(0, ruleY, left + width, ruleY + 3), ink::kCaption);
 }
 
 void DrawBigLetter(Picture& p) {
@@ -145,10 +154,10 @@ void DrawTitleLogo(Picture& p) {
   const TextStyle style{38, 5.5, 3, 0.2};
   const Shape name = Text("POMELIRA", {(kWidth - TextWidth("POMELIRA", style)) / 2 - 4, 62}, style);
   std::vector<Shape> depth;
-  for (int k = 1; k <= 7; ++k) depth.push_back(Moved(name, k * 0.8, k * 0.8));
-  Fill(p, Grow(Union(depth), 3), ink::kBlack);
-  Fill(p, Union(depth), ink::kTitle);
-  Fill(p, Grow(name, 2.5), ink::kBlack);
+  for (int k = 1; k <= 6; ++k) depth.push_back(Moved(name, 0, k));
+  Fill(p, Grow(Union(depth), 2), ink::kBlack);
+  Fill(p, Grow(Union(depth), 0.5), ink::kTitle);
+  Fill(p, Grow(name, 1.5), ink::kBlack);
   FillWith(p, name, [](int, int y) { return y < 88 ? ink::kTitleEdge : ink::kTitleHigh; });
 }
 
