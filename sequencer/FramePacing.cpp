@@ -62,6 +62,7 @@ void CheckPause() {
 }
 
 void EndWorker() {
+  WorkerStatus.fading = 0;   // a fade that was under way is abandoned
   ClearFrame();
   PostToMainWindow(WM_DEMO_ENDED);
   throw WorkerEnded{};

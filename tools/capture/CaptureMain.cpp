@@ -149,10 +149,10 @@ void OnPresent(const std::uint32_t*) {
   }
   if (run.cueLog == nullptr) return;
   char picture[16];
-  if (WorkerStatus.fading == 1) {
-    std::snprintf(picture, sizeof picture, "fade");
-  } else if (WorkerStatus.shownPicture == kNoPicture) {
+  if (WorkerStatus.shownPicture == kNoPicture) {
     std::snprintf(picture, sizeof picture, "black");
+  } else if (WorkerStatus.fading == 1) {
+    std::snprintf(picture, sizeof picture, "fade");
   } else {
     std::snprintf(picture, sizeof picture, "%d", WorkerStatus.shownPicture);
   }
