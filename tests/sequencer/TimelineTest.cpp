@@ -173,9 +173,15 @@ TEST(Timeline, AnEngineReportingAllOnesRunsThroughTheCuesOnePerPoll) {
   fakeMusic.reportAllOnes = true;
   RunDemo();
   std::uint32_t seen = 0;
+  std::uint64_t previousCueUs = 0;
   for (const PresentRecord& p : demoRun.presents) {
     if (p.cuesShown != seen) {
       EXPECT_EQ(p.shownPicture, cuePicture[seen]);
+      // Even a position already passed costs one poll, then the frame tick.
+      if (seen > 0) {
+        EXPECT_GE(p.atUs - previousCueUs, kPollUs + 10000);
+      }
+      previousCueUs = p.atUs;
     }
     seen = p.cuesShown;
   }
