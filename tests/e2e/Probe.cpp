@@ -2,6 +2,7 @@
 // finds, one "key value" line each, for the end-to-end scripts to compare:
 //   probe dialog   the setup dialog's boxes, lists and enabled controls
 //   probe window   the main window's client size, frame, placement, z-order
+//   probe menu     whether a popup menu is open, and where
 //   probe screen   the size of the screen (the desktop's display mode)
 //   probe close T  asks every top-level window whose title contains T to close
 #include <windows.h>
@@ -55,10 +56,26 @@ int ProbeWindow() {
   std::printf("visible %d\n", IsWindowVisible(window) ? 1 : 0);
   std::printf("client %ldx%ld\n", client.right, client.bottom);
   std::printf("outer %ld,%ld,%ldx%ld\n", outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::printf("clientorigin %ld,%ld\n", origin.x, origin.y);
   std::printf("frame %d\n", (style & WS_CAPTION) == WS_CAPTION ? 1 : 0);
   std::printf("popup %d\n", (style & WS_POPUP) != 0 ? 1 : 0);
   std::printf("zoomed %d\n", IsZoomed(window) ? 1 : 0);
   std::printf("topmost %d\n", (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 ? 1 : 0);
+  return 0;
+}
+
+// A popup menu is a top-level window of the system's menu class.
+int ProbeMenu() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  const bool open = menu != nullptr && IsWindowVisible(menu);
+  std::printf("menu %d\n", open ? 1 : 0);
+  if (open) {
+    RECT rect{};
+    GetWindowRect(menu, &rect);
+    std::printf("menuat %ld,%ld\n", rect.left, rect.top);
+  }
   return 0;
 }
 
@@ -84,6 +101,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 3;
   if (std::strcmp(argv[1], "dialog") == 0) return ProbeDialog();
   if (std::strcmp(argv[1], "window") == 0) return ProbeWindow();
+  if (std::strcmp(argv[1], "menu") == 0) return ProbeMenu();
   if (std::strcmp(argv[1], "screen") == 0) return ProbeScreen();
   return 3;
 }
