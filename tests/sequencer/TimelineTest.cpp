@@ -73,9 +73,11 @@ TEST(Timeline, AWholePassWithoutLoop) {
   }
 
   // MainPalette goes up exactly, over a black frame, before the first cue.
-  const auto mainUp = std::find_if(presents.begin(), presents.end(),
-                                   [](const PresentRecord& p) { return p.fadesStarted == 8 && p.fading == 0; });
-  ASSERT_NE(mainUp, presents.end());
+  // (The black frame of the ClearFrame before it still shows the old palette.)
+  const auto mainUp = std::find_if(presents.rbegin(), presents.rend(), [](const PresentRecord& p) {
+    return p.fadesStarted == 8 && p.fading == 0 && p.cuesShown == 0;
+  });
+  ASSERT_NE(mainUp, presents.rend());
   EXPECT_TRUE(mainUp->screenBlack);
   for (int i = 0; i < 1024; ++i) {
     if (i % 4 != 3) {
