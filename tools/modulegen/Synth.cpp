@@ -8,6 +8,7 @@ namespace modulegen {
 namespace {
 
 constexpr double kBaseRate = 8363.0;
+constexpr uint32_t kNoiseLeadIn = 256;
 
 double SampleRate(const Recipe& r) { return kBaseRate * ExactExp2(r.Num("relnote") / 12.0); }
 
@@ -86,6 +87,7 @@ SynthSample Thump(const Recipe& r, uint32_t length) {
     phase += kTwoPi * hz / rate;
     if (phase > kTwoPi) phase -= kTwoPi;
   }
+  FadeIn(s.wave, 8);
   FadeTail(s.wave, length / 16);
   return s;
 }
@@ -110,6 +112,7 @@ SynthSample Snare(const Recipe& r, uint32_t length) {
     phase += kTwoPi * toneHz * (1.0 + 0.5 * ExactExp(-t / 0.01)) / rate;
     if (phase > kTwoPi) phase -= kTwoPi;
   }
+  FadeIn(s.wave, 16);
   FadeTail(s.wave, length / 16);
   return s;
 }
@@ -245,6 +248,7 @@ SynthSample Bell(const Recipe& r) {
 // whole sample loops without a seam: wind, surf, risers with portamento.
 SynthSample NoiseLoop(const Recipe& r) {
   const uint32_t length = static_cast<uint32_t>(r.Int("loop"));
+  if (length < kNoiseLeadIn) r.Fail("loop shorter than its lead-in");
   NoiseSource noise(static_cast<uint32_t>(r.Number()) * 2654435761u);
   std::vector<double> white(length);
   for (double& x : white) x = noise.Next();
@@ -263,10 +267,14 @@ SynthSample NoiseLoop(const Recipe& r) {
       out[i] = y - hpLow;
     }
   }
+  // The loop's own tail, faded in, leads into it: no step at the start and
+  // none at the loop point.
   SynthSample s;
-  s.wave = out;
+  s.wave.assign(out.end() - kNoiseLeadIn, out.end());
+  FadeIn(s.wave, kNoiseLeadIn);
+  s.wave.insert(s.wave.end(), out.begin(), out.end());
   s.loop = xm::LoopType::Forward;
-  s.loopStart = 0;
+  s.loopStart = kNoiseLeadIn;
   s.loopLength = length;
   return s;
 }
@@ -345,7 +353,7 @@ uint32_t RecipeLength(const Recipe& r) {
   if (kind == "tone" || kind == "bell")
     return static_cast<uint32_t>(r.Int("attack")) +
            PeriodFrames(r) * static_cast<uint32_t>(r.Int("loop_periods"));
-  if (kind == "noise") return static_cast<uint32_t>(r.Int("loop"));
+  if (kind == "noise") return static_cast<uint32_t>(r.Int("loop")) + kNoiseLeadIn;
   if (kind == "voice")
     return static_cast<uint32_t>(r.Int("chunk")) * static_cast<uint32_t>(r.Words("vowels").size());
   if (r.Text("length") == "rest") return 0;
