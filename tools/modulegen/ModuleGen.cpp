@@ -45,13 +45,14 @@ void Grow(std::vector<xm::Pattern>& patterns, size_t& missing, xm::CellPacking f
 
 }  // namespace
 
-void FitPatternBytes(std::vector<xm::Pattern>& patterns, size_t bytes) {
+size_t FitPatternBytes(std::vector<xm::Pattern>& patterns, size_t bytes) {
   size_t now = TotalPatternBytes(patterns);
   if (now > bytes)
     throw SourceError("the score packs to " + std::to_string(now) + " bytes, " +
                       std::to_string(now - bytes) + " more than the module's " +
                       std::to_string(bytes));
-  size_t missing = bytes - now;
+  const size_t spare = bytes - now;
+  size_t missing = spare;
   using P = xm::CellPacking;
   Grow(patterns, missing, P::Auto, P::Raw, false);
   Grow(patterns, missing, P::Raw, P::AllFields, false);
@@ -60,9 +61,11 @@ void FitPatternBytes(std::vector<xm::Pattern>& patterns, size_t bytes) {
   if (missing != 0)
     throw SourceError("the score is too sparse: " + std::to_string(missing) +
                       " pattern bytes cannot be reached by packing choices");
+  return spare;
 }
 
-xm::Module BuildModule(const std::string& instrumentsText, const std::string& scoreText) {
+xm::Module BuildModule(const std::string& instrumentsText, const std::string& scoreText,
+                       size_t* spareBytes) {
   std::vector<Recipe> recipes = ParseRecipes(instrumentsText, "instruments.txt");
   Score score = ParseScore(scoreText, "score.txt");
   if (recipes.size() != ModuleLayout::kSampledInstruments)
@@ -84,7 +87,8 @@ xm::Module BuildModule(const std::string& instrumentsText, const std::string& sc
   m.tempo = 125;
   m.orders = score.orders;
   m.patterns = std::move(score.patterns);
-  FitPatternBytes(m.patterns, ModuleLayout::kPatternBytes);
+  size_t spare = FitPatternBytes(m.patterns, ModuleLayout::kPatternBytes);
+  if (spareBytes) *spareBytes = spare;
   m.instruments = BuildInstruments(recipes, ModuleLayout::kSampleBytes);
   for (size_t i = ModuleLayout::kSampledInstruments; i < ModuleLayout::kInstruments; ++i) {
     xm::Instrument& empty = m.instruments.emplace_back();
@@ -97,11 +101,11 @@ xm::Module BuildModule(const std::string& instrumentsText, const std::string& sc
   return m;
 }
 
-std::vector<uint8_t> GenerateModule(const std::string& musicDir) {
+std::vector<uint8_t> GenerateModule(const std::string& musicDir, size_t* spareBytes) {
   std::string instruments = ReadText(musicDir + "/instruments.txt");
   std::string score = ReadText(musicDir + "/score.txt");
   try {
-    return xm::WriteModule(BuildModule(instruments, score));
+    return xm::WriteModule(BuildModule(instruments, score, spareBytes));
   } catch (const xm::XmWriteError& e) {
     throw SourceError(std::string("the sources describe a module XM cannot hold: ") + e.what());
   }

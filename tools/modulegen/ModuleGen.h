@@ -28,11 +28,14 @@ struct ModuleLayout {
 
 // Switches cells from the packed to the unpacked form, first pattern first,
 // until the patterns take exactly `bytes`. Throws SourceError when the score
-// is too dense for `bytes` or too sparse to reach it.
-void FitPatternBytes(std::vector<xm::Pattern>& patterns, size_t bytes);
+// is too dense for `bytes` or too sparse to reach it. Returns the bytes the
+// unpacked cells added: the room the score still has.
+size_t FitPatternBytes(std::vector<xm::Pattern>& patterns, size_t bytes);
 
-xm::Module BuildModule(const std::string& instrumentsText, const std::string& scoreText);
+// `spareBytes`, when given, receives FitPatternBytes' result.
+xm::Module BuildModule(const std::string& instrumentsText, const std::string& scoreText,
+                       size_t* spareBytes = nullptr);
 // Reads <dir>/instruments.txt and <dir>/score.txt.
-std::vector<uint8_t> GenerateModule(const std::string& musicDir);
+std::vector<uint8_t> GenerateModule(const std::string& musicDir, size_t* spareBytes = nullptr);
 
 }  // namespace modulegen

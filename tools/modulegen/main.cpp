@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::vector<uint8_t> bytes = modulegen::GenerateModule(argv[1]);
+    size_t spare = 0;
+    std::vector<uint8_t> bytes = modulegen::GenerateModule(argv[1], &spare);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "modulegen: cannot write %s\n", argv[2]);
       return 1;
     }
-    std::printf("modulegen: wrote %s (%zu bytes)\n", argv[2], bytes.size());
+    std::printf("modulegen: wrote %s (%zu bytes); the score has room for %zu more pattern bytes\n",
+                argv[2], bytes.size(), spare);
     return 0;
   } catch (const modulegen::SourceError& e) {
     std::fprintf(stderr, "modulegen: %s\n", e.what());
