@@ -3,8 +3,9 @@
 // sample sizes, the timing commands, and that the walk ends at the last byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
