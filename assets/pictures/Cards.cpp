@@ -102,7 +102,7 @@ void DrawHiddenCard(Picture& p) {
 }
 
 void DrawGroupLogo(Picture& p) {
-  const TextStyle style{84, 11, 6, 0.2};
+  const TextStyle style{78, 11, 11, 0.2};
   const double width = TextWidth("bLIX", style);
   const double top = 44;
   const Shape letters = Text("bLIX", {(kWidth - width) / 2 - 8, top}, style);
@@ -111,7 +111,7 @@ void DrawGroupLogo(Picture& p) {
   Fill(p, Grow(Union(depth), 2), ink::kLogoDepth);
   Fill(p, Grow(letters, 2.5), ink::kLogoEdge);
   // Chrome: bright sky fading down to a sharp dark horizon, warm ground below.
-  const double horizon = top + 11 + 42;
+  const double horizon = top + 11 + 39;
   FillWith(p, letters, [&](int, int y) {
     if (y < horizon) {
       const int band = static_cast<int>((y - top) / (horizon - top) * 3.2);
