@@ -18,6 +18,7 @@ void DrawSpeaker(Picture& p, bool speaking) {
     Fill(p, shoe, ink::kBlush);
     Outline(p, shoe, ink::kLine, 2);
   }
+  Fill(p, Box(14, 193, 190, 194.5), ink::kLine);
   // Arms: one on the hip, the other waving while it speaks.
   const Point leftHand{body.x - 72, body.y + 10};
   const Point rightHand = speaking ? Point{body.x + 62, body.y - 58} : Point{body.x + 70, body.y + 22};
