@@ -25,3 +25,13 @@ void SetUpWindowed();
 void ShutDownDisplay();
 // The launcher ended the run before any set-up: release the display object.
 void ReleaseDisplayObject();
+
+// Inside the set-up operations; exposed for tests.
+void ReadSurfaceFormat();
+
+// Back to the process-start state (all null, nothing released), for tests.
+void ResetDisplayDevice();
+
+// Tests put a fake display object in place of the driver's.
+using DirectDrawCreateFunction = HRESULT(WINAPI*)(GUID*, LPDIRECTDRAW*, IUnknown*);
+DirectDrawCreateFunction SetDirectDrawCreate(DirectDrawCreateFunction create);

@@ -1,0 +1,180 @@
+// The display object, the surfaces and the small display services.
+#include "video/win/DisplayDevice.h"
+
+#include <cstring>
+
+#include "assets/AssetBank.h"
+#include "shell/FatalError.h"
+#include "shell/RunSettings.h"
+#include "shell/win/ShellState.h"
+#include "video/Video.h"
+#include "video/win/SurfaceDescriptions.h"
+
+DisplayDeviceRecord DisplayDevice;
+DDSURFACEDESC2 primaryDescription;
+DDSURFACEDESC2 offscreenDescription;
+
+namespace {
+
+DirectDrawCreateFunction directDrawCreate = DirectDrawCreate;
+
+void Require(HRESULT result, const char* failureText) {
+  if (FAILED(result)) FatalError(failureText);
+}
+
+void PrepareOffscreenDescription() {
+  offscreenDescription.dwSize = sizeof offscreenDescription;
+  offscreenDescription.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+  offscreenDescription.dwWidth = 320;
+  offscreenDescription.dwHeight = 200;
+  // Without hardware stretching the CPU-side blit reads the surface: keep it in system memory.
+  offscreenDescription.ddsCaps.dwCaps =
+      DisplayDevice.hardwareCanStretch == 1 ? DDSCAPS_OFFSCREENPLAIN : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+}
+
+void ClearDescriptions() {
+  std::memset(&primaryDescription, 0, sizeof primaryDescription);
+  std::memset(&offscreenDescription, 0, sizeof offscreenDescription);
+}
+
+void CreatePrimarySurface() {
+  primaryDescription.dwSize = sizeof primaryDescription;
+  primaryDescription.dwFlags = DDSD_CAPS;
+  primaryDescription.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  Require(DisplayDevice.directDraw->CreateSurface(&primaryDescription, &DisplayDevice.primarySurface, nullptr),
+          "CreateSurface failed");
+}
+
+void CreateOffscreenSurface() {
+  PrepareOffscreenDescription();
+  Require(DisplayDevice.directDraw->CreateSurface(&offscreenDescription, &DisplayDevice.offscreenSurface, nullptr),
+          "CreateSurface failed");
+}
+
+void LearnSurfaceFormat(const char* tooFewBitsText) {
+  ReadSurfaceFormat();
+  if (DisplayDevice.surfaceBitCount < 16) FatalError(tooFewBitsText);
+  DisplayDevice.channelShifts =
+      ComputeChannelShifts(DisplayDevice.redMask, DisplayDevice.greenMask, DisplayDevice.blueMask);
+}
+
+}  // namespace
+
+DirectDrawCreateFunction SetDirectDrawCreate(DirectDrawCreateFunction create) {
+  DirectDrawCreateFunction previous = directDrawCreate;
+  directDrawCreate = create;
+  return previous;
+}
+
+void ResetDisplayDevice() {
+  std::memset(&DisplayDevice, 0, sizeof DisplayDevice);
+  ClearDescriptions();
+}
+
+void CreateDisplayDevice() {
+  IDirectDraw* firstInterface = nullptr;
+  Require(directDrawCreate(nullptr, &firstInterface, nullptr), "Error initializing DirectDraw");
+  const HRESULT query =
+      firstInterface->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&DisplayDevice.directDraw));
+  if (FAILED(query)) {
+    DisplayDevice.directDraw = nullptr;   // no display object yet: nothing to restore
+    FatalError("Error initializing DirectDraw 6");
+  }
+  firstInterface->Release();
+
+  DDCAPS caps;
+  std::memset(&caps, 0, sizeof caps);
+  caps.dwSize = sizeof caps;
+  Require(DisplayDevice.directDraw->GetCaps(&caps, nullptr), "GetCaps failed");
+  DisplayDevice.hardwareCanStretch = (caps.dwCaps & DDCAPS_BLTSTRETCH) != 0 ? 1 : 0;
+}
+
+void SetUpFullscreen() {
+  IDirectDraw4* directDraw = DisplayDevice.directDraw;
+  Require(directDraw->SetCooperativeLevel(mainWindow, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_MULTITHREADED),
+          "SetCooperativeLevel failed");
+  Require(directDraw->SetDisplayMode(RunSettings.screenWidth.load(), RunSettings.screenHeight.load(),
+                                     RunSettings.bitsPerPixel.load(), RunSettings.refreshRate.load(), 0),
+          "SetDisplayMode failed");
+  ClearDescriptions();
+  CreatePrimarySurface();
+  CreateOffscreenSurface();
+  if (RunSettings.bitsPerPixel.load() == 8) {
+    // The entries are only read; the palette starts all black.
+    auto* entries = reinterpret_cast<LPPALETTEENTRY>(const_cast<std::uint8_t*>(InitialHardwarePalette));
+    Require(directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &DisplayDevice.displayPalette, nullptr),
+            "CreatePalette failed");
+    Require(DisplayDevice.primarySurface->SetPalette(DisplayDevice.displayPalette), "SetPalette failed");
+  } else {
+    LearnSurfaceFormat("This demo requires a 16 bpp screen resolution or higher");
+  }
+  ClearScreen();
+  SetFocus(mainWindow);
+}
+
+void SetUpWindowed() {
+  IDirectDraw4* directDraw = DisplayDevice.directDraw;
+  Require(directDraw->SetCooperativeLevel(mainWindow, DDSCL_NORMAL | DDSCL_MULTITHREADED),
+          "SetCooperativeLevel failed");
+  ClearDescriptions();
+  CreatePrimarySurface();
+  Require(directDraw->CreateClipper(0, &DisplayDevice.clipper, nullptr), "CreateClipper failed");
+  Require(DisplayDevice.clipper->SetHWnd(0, mainWindow), "SetHWnd failed");
+  Require(DisplayDevice.primarySurface->SetClipper(DisplayDevice.clipper), "SetClipper failed");
+  CreateOffscreenSurface();
+  LearnSurfaceFormat("This demo requires a 16 bpp desktop resolution or higher");
+}
+
+void ReadSurfaceFormat() {
+  std::memset(&primaryDescription, 0, sizeof primaryDescription);
+  primaryDescription.dwSize = sizeof primaryDescription;
+  Require(DisplayDevice.primarySurface->GetSurfaceDesc(&primaryDescription), "GetSurfaceDesc failed");
+  const DDPIXELFORMAT& format = primaryDescription.ddpfPixelFormat;
+  DisplayDevice.surfaceBitCount = format.dwRGBBitCount;
+  DisplayDevice.redMask = format.dwRBitMask;
+  DisplayDevice.greenMask = format.dwGBitMask;
+  DisplayDevice.blueMask = format.dwBBitMask;
+}
+
+void RestoreVideoMode() {
+  if (RunSettings.windowed.load() == 0 && DisplayDevice.directDraw != nullptr) {
+    DisplayDevice.directDraw->RestoreDisplayMode();
+  }
+}
+
+void ShutDownDisplay() {
+  if (RunSettings.windowed.load() == 0 && DisplayDevice.directDraw != nullptr) {
+    Require(DisplayDevice.directDraw->RestoreDisplayMode(), "RestoreDisplayMode failed");
+  }
+  if (DisplayDevice.directDraw == nullptr) return;
+  if (DisplayDevice.primarySurface != nullptr) {
+    DisplayDevice.primarySurface->Release();
+    DisplayDevice.primarySurface = nullptr;
+  }
+  if (DisplayDevice.offscreenSurface != nullptr) {
+    DisplayDevice.offscreenSurface->Release();
+    DisplayDevice.offscreenSurface = nullptr;
+  }
+  // The palette and the clipper end with the display object.
+  DisplayDevice.directDraw->Release();
+  DisplayDevice.directDraw = nullptr;
+  DisplayDevice.clipper = nullptr;
+  DisplayDevice.displayPalette = nullptr;
+}
+
+void ReleaseDisplayObject() {
+  if (DisplayDevice.directDraw == nullptr) return;
+  DisplayDevice.directDraw->Release();
+  DisplayDevice.directDraw = nullptr;
+}
+
+void WaitVerticalBlank() { DisplayDevice.directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr); }
+
+void ClearScreen() {
+  // Both threads clear: each call fills a record of its own.
+  DDBLTFX fill;
+  std::memset(&fill, 0, sizeof fill);
+  fill.dwSize = sizeof fill;
+  fill.dwFillColor = 0;
+  DisplayDevice.primarySurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+}

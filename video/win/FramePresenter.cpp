@@ -1,0 +1,97 @@
+// Conversion of the BackBuffer into the off-screen surface and its blit to
+// the screen.
+#include <cstring>
+
+#include "sequencer/ControlFlags.h"
+#include "shell/FatalError.h"
+#include "shell/RunSettings.h"
+#include "shell/win/ShellState.h"
+#include "video/PixelFormat.h"
+#include "video/Video.h"
+#include "video/win/DisplayDevice.h"
+#include "video/win/SurfaceDescriptions.h"
+
+std::uint8_t BackBuffer[kBackBufferWidth * kBackBufferHeight];
+std::uint8_t HardwarePalette[256 * 4];
+std::uint32_t PixelLut[256];
+
+namespace {
+
+// While a surface is lost (demo in the background, a mode switch under way)
+// restoring fails until the display is ours again: wait in short sleeps.
+constexpr DWORD kLostSurfaceSleepMs = 10;
+
+bool IsEightBitFullscreen() { return RunSettings.windowed.load() == 0 && RunSettings.bitsPerPixel.load() == 8; }
+
+// Restoring cannot succeed once the desktop format differs from the
+// surfaces' (a windowed run whose desktop depth changed): that is final.
+bool RestoreLostSurfaces() {
+  const HRESULT offscreen = DisplayDevice.offscreenSurface->Restore();
+  const HRESULT primary = DisplayDevice.primarySurface->Restore();
+  return offscreen != DDERR_WRONGMODE && primary != DDERR_WRONGMODE;
+}
+
+// False when quit was requested while the surface was lost: the caller then
+// writes nothing and the worker goes its normal way to the end.
+bool LockOffscreen() {
+  std::memset(&offscreenDescription, 0, sizeof offscreenDescription);
+  offscreenDescription.dwSize = sizeof offscreenDescription;
+  offscreenDescription.dwFlags = DDSD_PITCH;
+  for (unsigned attempt = 0;; ++attempt) {
+    const HRESULT result = DisplayDevice.offscreenSurface->Lock(nullptr, &offscreenDescription, DDLOCK_WAIT, nullptr);
+    if (SUCCEEDED(result)) return true;
+    if (result != DDERR_SURFACELOST) FatalError("Lock failed");
+    if (!RestoreLostSurfaces()) FatalError("Lock failed");
+    if (ControlFlags.quitRequested.load() == kRequestSet) return false;
+    if (attempt > 0) Sleep(kLostSurfaceSleepMs);
+  }
+}
+
+void UnlockOffscreen() { DisplayDevice.offscreenSurface->Unlock(nullptr); }
+
+}  // namespace
+
+void ConvertFrame() {
+  if (!LockOffscreen()) return;
+  auto* surface = static_cast<std::uint8_t*>(offscreenDescription.lpSurface);
+  const std::int32_t pitch = offscreenDescription.lPitch;
+  if (IsEightBitFullscreen()) {
+    CopyRows8(BackBuffer, surface, pitch);
+  } else {
+    ConvertRows(BackBuffer, PixelLut, DisplayDevice.surfaceBitCount, surface, pitch);
+  }
+  UnlockOffscreen();
+}
+
+void PresentFrame() {
+  // Both threads present: the rectangle and the point live on this call's stack.
+  RECT presentRect;
+  RECT* destination = nullptr;
+  if (RunSettings.windowed.load() == 1) {
+    GetClientRect(mainWindow, &presentRect);
+    POINT origin{0, 0};
+    ClientToScreen(mainWindow, &origin);
+    OffsetRect(&presentRect, origin.x, origin.y);
+    destination = &presentRect;
+  } else if (RunSettings.stretchToFit.load() != 1) {
+    const CentredRect centred = ComputeCentredRect(RunSettings.screenWidth.load(), RunSettings.screenHeight.load(),
+                                                   RunSettings.scaledWidth.load(), RunSettings.scaledHeight.load());
+    presentRect = {centred.left, centred.top, centred.right, centred.bottom};
+    destination = &presentRect;
+  }
+  DisplayDevice.primarySurface->Blt(destination, DisplayDevice.offscreenSurface, nullptr, DDBLT_WAIT, nullptr);
+}
+
+void UploadPalette(std::uint32_t first, std::uint32_t last) {
+  if (last > 255) last = 255;   // never read past HardwarePalette
+  if (first > last) return;
+  if (IsEightBitFullscreen()) {
+    auto* entries = reinterpret_cast<LPPALETTEENTRY>(HardwarePalette + first * 4);
+    if (FAILED(DisplayDevice.displayPalette->SetEntries(0, first, last - first + 1, entries))) {
+      FatalError("SetEntries failed");
+    }
+    return;
+  }
+  BuildPixelLut(HardwarePalette, DisplayDevice.channelShifts, first, last, PixelLut);
+  ConvertFrame();
+}
