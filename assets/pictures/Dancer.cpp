@@ -169,12 +169,12 @@ void DrawDancer(Picture& p, int frame) {
 }
 
 void DrawDancerCloseUp(Picture& p) {
-  // Between two moves: one hand behind the head, eyes closed, smiling.
-  constexpr Pose kPose{-6, -12, 105, 0, {-150, 100}, {25, 5}, {0, 0}, {0, 0}, 0};
-  constexpr double kScale = 2.5;
-  const Point hip{178, 290};
-  Outline(p, Circle({150, 78}, 104), ink::kLine, 1.5);
-  Outline(p, Circle({150, 78}, 116), ink::kLine, 1.0);
+  // The leap from below the shoulders: arms thrown up, eyes closed, smiling.
+  constexpr Pose kPose{0, -8, 60, 0, {-142, -150}, {142, 152}, {0, 0}, {0, 0}, 0};
+  constexpr double kScale = 2.2;
+  const Point hip{160, 304};
+  Outline(p, Circle({160, 124}, 80), ink::kLine, 1.5);
+  Outline(p, Circle({160, 124}, 92), ink::kLine, 1.0);
   const Figure f = Build(kPose, hip, kScale);
   Fill(p, Grow(Silhouette(f), 6), ink::kBlack);
   Draw(p, f, 3.2);
