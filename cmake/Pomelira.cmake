@@ -6,6 +6,8 @@ if(WIN32)
   set(POMELIRA_WINDOWS ON)
   enable_language(RC)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # One self-contained exe: no libgcc/libstdc++/winpthread DLLs to ship.
+  add_link_options(-static -static-libgcc -static-libstdc++)
 else()
   set(POMELIRA_WINDOWS OFF)
 endif()
@@ -25,12 +27,15 @@ find_package(Threads REQUIRED)
 
 # GoogleTest: the host uses the distribution's build; the Windows targets
 # build Debian's googletest sources with the -posix cross compiler.
-if(POMELIRA_WINDOWS)
+if(POMELIRA_WINDOWS AND CMAKE_CROSSCOMPILING)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/harness/wine-run)
+elseif(POMELIRA_WINDOWS)
+  # Native Windows build (MSYS2): the tests run directly.
+  find_package(GTest REQUIRED)
 else()
   find_package(GTest REQUIRED)
   find_package(benchmark QUIET)
@@ -65,4 +70,15 @@ function(pomelira_script_test)
   if(POMELIRA_WINDOWS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK wineprefix)
   endif()
+endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt, so that
+# a new test area or tool needs no edit of a shared file.
+function(pomelira_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()

@@ -8,7 +8,7 @@ set -euo pipefail
 POMELIRA_PACKAGES=(
   cmake make ninja-build g++ googletest libgtest-dev libbenchmark-dev
   mingw-w64 wine64 fonts-wine xvfb xdotool x11-utils imagemagick sox
-  ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file
+  ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file zlib1g-dev
 )
 
 missing_packages() {

@@ -1,0 +1,12 @@
+// Window-thread state of the main window procedure: how the borderless view
+// was entered, so that leaving it can undo exactly that.
+#pragma once
+#include <cstdint>
+
+struct ViewStateRecord {
+  std::uint32_t wasMaximized;    // 1: the borderless view was entered from a maximised window
+  std::uint32_t forcedTopmost;   // 1: entering it made the window topmost
+};
+
+extern ViewStateRecord ViewState;
+void ResetViewState();

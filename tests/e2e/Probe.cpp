@@ -1,0 +1,107 @@
+// Looks into the running demo from a second process and prints what it
+// finds, one "key value" line each, for the end-to-end scripts to compare:
+//   probe dialog   the setup dialog's boxes, lists and enabled controls
+//   probe window   the main window's client size, frame, placement, z-order
+//   probe menu     whether a popup menu is open, and where
+//   probe screen   the size of the screen (the desktop's display mode)
+//   probe close T  asks every top-level window whose title contains T to close
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kBoxes[] = {1010, 1003, 1009, 1008};
+constexpr int kControls[] = {1002, 1014, 1015, 1003, 1007, 1013, 1, 1006, 1004, 1011};
+constexpr int kLists[] = {1002, 1014, 1015};
+constexpr int kClickable[] = {1, 1006, 1004, 1011, 1002, 1014, 1015, 1003, 1010, 1009, 1008};
+
+int ProbeDialog() {
+  HWND dialog = FindWindowA(nullptr, "Pomelira / bLIX");
+  if (dialog == nullptr) return 2;
+  for (int id : kBoxes) std::printf("checked %d %u\n", id, IsDlgButtonChecked(dialog, id));
+  for (int id : kControls) std::printf("enabled %d %d\n", id, IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0);
+  for (int id : kClickable) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, id), &rect);   // screen coordinates, as the pointer uses them
+    std::printf("center %d %ld %ld\n", id, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  std::printf("closebox %ld %ld\n", frame.right - GetSystemMetrics(SM_CXFIXEDFRAME) - GetSystemMetrics(SM_CXSIZE) / 2,
+              frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2);
+  for (int id : kLists) {
+    HWND list = GetDlgItem(dialog, id);
+    const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    std::printf("selected %d %ld\n", id, static_cast<long>(SendMessageA(list, CB_GETCURSEL, 0, 0)));
+    for (LRESULT i = 0; i < count; ++i) {
+      // Wide text: only that form is carried whole between processes.
+      wchar_t text[64] = {};
+      if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) < 64) SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      std::printf("entry %d %ld [%ls]\n", id, static_cast<long>(i), text);
+    }
+  }
+  return 0;
+}
+
+int ProbeWindow() {
+  HWND window = FindWindowA("PomeliraWinClass", nullptr);
+  if (window == nullptr) return 2;
+  RECT client{};
+  GetClientRect(window, &client);
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  std::printf("visible %d\n", IsWindowVisible(window) ? 1 : 0);
+  std::printf("client %ldx%ld\n", client.right, client.bottom);
+  std::printf("outer %ld,%ld,%ldx%ld\n", outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::printf("clientorigin %ld,%ld\n", origin.x, origin.y);
+  std::printf("frame %d\n", (style & WS_CAPTION) == WS_CAPTION ? 1 : 0);
+  std::printf("popup %d\n", (style & WS_POPUP) != 0 ? 1 : 0);
+  std::printf("zoomed %d\n", IsZoomed(window) ? 1 : 0);
+  std::printf("topmost %d\n", (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 ? 1 : 0);
+  return 0;
+}
+
+// A popup menu is a top-level window of the system's menu class.
+int ProbeMenu() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  const bool open = menu != nullptr && IsWindowVisible(menu);
+  std::printf("menu %d\n", open ? 1 : 0);
+  if (open) {
+    RECT rect{};
+    GetWindowRect(menu, &rect);
+    std::printf("menuat %ld,%ld\n", rect.left, rect.top);
+  }
+  return 0;
+}
+
+int ProbeScreen() {
+  std::printf("screen %dx%d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  return 0;
+}
+
+BOOL CALLBACK CloseIfTitled(HWND window, LPARAM part) {
+  char title[256] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (std::strstr(title, reinterpret_cast<const char*>(part)) != nullptr) {
+    std::printf("closed [%s]\n", title);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return EnumWindows(CloseIfTitled, reinterpret_cast<LPARAM>(argv[2])) ? 0 : 1;
+  if (argc != 2) return 3;
+  if (std::strcmp(argv[1], "dialog") == 0) return ProbeDialog();
+  if (std::strcmp(argv[1], "window") == 0) return ProbeWindow();
+  if (std::strcmp(argv[1], "menu") == 0) return ProbeMenu();
+  if (std::strcmp(argv[1], "screen") == 0) return ProbeScreen();
+  return 3;
+}
