@@ -18,8 +18,6 @@ class DisplayDeviceWineTest : public ::testing::Test {
     ResetDisplayDevice();
     ResetRunSettings();
     ResetControlFlags();
-    mainWindow = CreateWindowExA(0, "STATIC", "wine display test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 336, 239,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(mainWindow, nullptr);
     RunSettings.windowed = 1;
     CreateDisplayDevice();
@@ -27,8 +25,14 @@ class DisplayDeviceWineTest : public ::testing::Test {
   }
   void TearDown() override {
     ShutDownDisplay();
-    DestroyWindow(mainWindow);
   }
+
+  // One window for the suite: creating and destroying one under Wine costs seconds.
+  static void SetUpTestSuite() {
+    mainWindow = CreateWindowExA(0, "STATIC", "wine display test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 336, 239,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  static void TearDownTestSuite() { DestroyWindow(mainWindow); }
 };
 
 TEST_F(DisplayDeviceWineTest, WindowedSetUpLearnsTheDesktopFormat) {
