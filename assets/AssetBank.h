@@ -10,10 +10,13 @@ inline constexpr std::size_t kHardwarePaletteBytes = 1024;
 inline constexpr std::size_t kPictureBytes = 64000;
 inline constexpr std::size_t kPictureCount = 25;
 
+// Defined by the assembler next to the picture bank, hence C names.
+extern "C" {
 extern const std::uint8_t BlackPalette[kPaletteBytes];
 extern const std::uint8_t MainPalette[kPaletteBytes];
 extern const std::uint8_t LogoPalette[kPaletteBytes];
 extern const std::uint8_t InitialHardwarePalette[kHardwarePaletteBytes];
+}
 
 // One read-only block: the XM module, immediately followed by the 25
 // pictures; picture n starts n * kPictureBytes after PictureBank.

@@ -27,11 +27,21 @@ std::uint8_t* RowStart(std::uint8_t* surface, std::int32_t pitch, int row) {
   return surface + static_cast<std::ptrdiff_t>(row) * pitch;
 }
 
+// Four indices come in one load, the first in the low byte.
+static_assert(std::endian::native == std::endian::little);
+inline std::uint32_t LoadIndices(const std::uint8_t* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 void ConvertRows16(const std::uint8_t* source, const std::uint32_t* lut, std::uint8_t* surface, std::int32_t pitch) {
   for (int row = 0; row < kHeight; ++row, source += kWidth) {
     std::uint8_t* out = RowStart(surface, pitch, row);
-    for (int x = 0; x < kWidth; x += 2, out += 4) {
-      StoreWord(out, (lut[source[x]] & 0xFFFFu) | (lut[source[x + 1]] << 16));
+    for (int x = 0; x < kWidth; x += 4, out += 8) {
+      const std::uint32_t indices = LoadIndices(source + x);
+      StoreWord(out, (lut[indices & 0xFF] & 0xFFFFu) | (lut[(indices >> 8) & 0xFF] << 16));
+      StoreWord(out + 4, (lut[(indices >> 16) & 0xFF] & 0xFFFFu) | (lut[indices >> 24] << 16));
     }
   }
 }
@@ -40,8 +50,9 @@ void ConvertRows24(const std::uint8_t* source, const std::uint32_t* lut, std::ui
   for (int row = 0; row < kHeight; ++row, source += kWidth) {
     std::uint8_t* out = RowStart(surface, pitch, row);
     for (int x = 0; x < kWidth; x += 4, out += 12) {
-      const std::uint32_t a = lut[source[x]], b = lut[source[x + 1]];
-      const std::uint32_t c = lut[source[x + 2]], d = lut[source[x + 3]];
+      const std::uint32_t indices = LoadIndices(source + x);
+      const std::uint32_t a = lut[indices & 0xFF], b = lut[(indices >> 8) & 0xFF];
+      const std::uint32_t c = lut[(indices >> 16) & 0xFF], d = lut[indices >> 24];
       StoreWord(out, (a & 0xFFFFFFu) | (b << 24));
       StoreWord(out + 4, ((b >> 8) & 0xFFFFu) | (c << 16));
       StoreWord(out + 8, ((c >> 16) & 0xFFu) | (d << 8));
@@ -52,9 +63,12 @@ void ConvertRows24(const std::uint8_t* source, const std::uint32_t* lut, std::ui
 void ConvertRows32(const std::uint8_t* source, const std::uint32_t* lut, std::uint8_t* surface, std::int32_t pitch) {
   for (int row = 0; row < kHeight; ++row, source += kWidth) {
     std::uint8_t* out = RowStart(surface, pitch, row);
-    for (int x = 0; x < kWidth; x += 2, out += 8) {
-      StoreWord(out, lut[source[x]]);
-      StoreWord(out + 4, lut[source[x + 1]]);
+    for (int x = 0; x < kWidth; x += 4, out += 16) {
+      const std::uint32_t indices = LoadIndices(source + x);
+      StoreWord(out, lut[indices & 0xFF]);
+      StoreWord(out + 4, lut[(indices >> 8) & 0xFF]);
+      StoreWord(out + 8, lut[(indices >> 16) & 0xFF]);
+      StoreWord(out + 12, lut[indices >> 24]);
     }
   }
 }
@@ -89,13 +103,10 @@ void ConvertRows(const std::uint8_t* backBuffer, const std::uint32_t* lut, std::
 }
 
 void CopyRows8(const std::uint8_t* backBuffer, std::uint8_t* surface, std::int32_t pitch) {
+  // Each row is a whole number of words; memcpy moves them in the widest
+  // stores the target has.
   for (int row = 0; row < kHeight; ++row, backBuffer += kWidth) {
-    std::uint8_t* out = RowStart(surface, pitch, row);
-    for (int x = 0; x < kWidth; x += 4) {
-      std::uint32_t word;
-      std::memcpy(&word, backBuffer + x, sizeof word);
-      StoreWord(out + x, word);
-    }
+    std::memcpy(RowStart(surface, pitch, row), backBuffer, kWidth);
   }
 }
 

@@ -2,8 +2,8 @@
 # Makes sure the Debian packages that the build, the Windows targets, the Wine
 # test harness, the capture and the reference players need are present.
 # Installs what is missing when we are root (or have password-less sudo);
-# otherwise prints the exact command and fails.
-set -euo pipefail
+# otherwise prints the exact command and fails. Sourced by ./run and ./test
+# (so it sets no shell options of its own) or run on its own.
 
 POMELIRA_PACKAGES=(
   cmake make ninja-build g++ googletest libgtest-dev libbenchmark-dev
@@ -40,4 +40,7 @@ ensure_deps() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then ensure_deps; fi
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  ensure_deps
+fi

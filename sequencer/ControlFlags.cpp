@@ -1,7 +1,4 @@
-// Placeholder worker until the timeline lands: waits for quit, then ends.
 #include "sequencer/ControlFlags.h"
-#include "sequencer/Sequencer.h"
-#include "sequencer/SequencerPlatform.h"
 
 ControlFlagsRecord ControlFlags;
 
@@ -10,10 +7,4 @@ void ResetControlFlags() {
                      &ControlFlags.savedMusicPosition, &ControlFlags.pausedTicks}) {
     word->store(0);
   }
-}
-
-std::uint32_t RunSequencer() {
-  while (ControlFlags.quitRequested.load() != kRequestSet) PlatformSleep(10);
-  PostToMainWindow(WM_DEMO_ENDED);
-  return 0;
 }

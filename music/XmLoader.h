@@ -1,0 +1,21 @@
+// Reads an XM module from memory. Every read is checked against the given
+// size; a truncated or inconsistent module is refused with a reason.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "music/XmModule.h"
+
+namespace engine {
+
+struct LoadResult {
+  bool ok = false;
+  std::string error;  // why the module was refused; empty when ok
+};
+
+// `size` bounds every read. The module's own structure marks its end, and
+// Module::byteLength tells how far that was.
+LoadResult LoadModule(const std::uint8_t* data, std::size_t size, Module& out);
+
+}  // namespace engine

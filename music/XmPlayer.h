@@ -1,0 +1,136 @@
+// The replayer: steps an XM module tick by tick as FastTracker 2 does and
+// drives the mixer's voices. One instance plays one module.
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+#include "music/Mixer.h"
+#include "music/XmModule.h"
+
+namespace engine {
+
+struct ChannelState {
+  int note = 0;          // last note played, 1..96
+  int instrument = 0;    // 1-based, 0 = none yet
+  const Sample* sample = nullptr;
+  int period = 0;        // current period, vibrato and arpeggio not included
+  int targetPeriod = 0;  // tone portamento goal
+  int finetune = 0;
+  int relativeNote = 0;
+  int volume = 0;        // 0..64
+  int panning = 128;     // 0..255
+  int volumeDelta = 0;   // tremolo, tremor: this tick only
+  int periodDelta = 0;   // vibrato: this tick only
+  int arpeggioSemitones = 0;
+  bool keyOn = false;
+  int fadeout = 32768;
+  int volumeEnvelopeTick = 0;
+  int panningEnvelopeTick = 0;
+  int autoVibratoPosition = 0;
+  int autoVibratoSweep = 0;
+  // Effect memories, kept per effect as the tracker keeps them.
+  int portaUpSpeed = 0, portaDownSpeed = 0, tonePortaSpeed = 0;
+  int finePortaUp = 0, finePortaDown = 0, extraFinePortaUp = 0, extraFinePortaDown = 0;
+  int vibratoSpeed = 0, vibratoDepth = 0, vibratoPosition = 0, vibratoWave = 0;
+  int tremoloSpeed = 0, tremoloDepth = 0, tremoloPosition = 0, tremoloWave = 0;
+  int volumeSlide = 0, fineVolumeUp = 0, fineVolumeDown = 0;
+  int globalVolumeSlide = 0, panningSlide = 0;
+  int sampleOffset = 0;
+  int retrigVolume = 0, retrigInterval = 0, retrigCounter = 0;
+  int tremor = 0, tremorPosition = 0;
+  bool glissando = false;
+  int loopRow = 0, loopCount = 0;
+  Cell cell;            // this row's cell
+  bool delayedNote = false;
+};
+
+struct PlayPosition {
+  int order = 0;
+  int row = 0;
+};
+
+class Player {
+ public:
+  // `module` must outlive the player's use of it.
+  void Start(const Module* module, std::uint32_t rate);
+  void Reset();
+  // Moves to (order, row). resetState restarts channels, speed, tempo and
+  // global volume; otherwise they carry on from where they are.
+  bool SetPosition(int order, int row, bool resetState);
+
+  // Renders `frames` stereo frames, added to `out`. Runs ticks as they fall due.
+  void Render(std::int32_t* out, std::uint32_t frames);
+  // Frames rendered so far; inside the row hook, the first frame of the row.
+  std::uint64_t framesRendered() const { return framesRendered_; }
+  // 0..100: 100 keeps the module's panning, 0 plays every channel centred.
+  void SetPanSeparation(int percent) { panSeparation_ = percent; }
+
+  Mixer& mixer() { return mixer_; }
+  const Module* module() const { return module_; }
+  PlayPosition position() const { return {order_, row_}; }
+  int tick() const { return tick_; }
+  int speed() const { return speed_; }
+  int tempo() const { return tempo_; }
+  int globalVolume() const { return globalVolume_; }
+  const ChannelState& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
+  std::uint32_t samplesUntilNextTick() const { return tickFramesLeft_; }
+  // True once the song has run off its order list or jumped back to an order
+  // already played.
+  bool songEnded() const { return songEnded_; }
+  // Row starts: set when the last tick that ran began a new row.
+  bool rowStartedOnLastTick() const { return rowStarted_; }
+  // Runs one tick at once (no mixing) and returns the frames it lasts.
+  std::uint32_t RunTick();
+  // Exact length of one tick in milliseconds at the current tempo.
+  double TickMilliseconds() const { return 2500.0 / tempo_; }
+  // Called at every row start with the row being started.
+  using RowHook = void (*)(void* context, int order, int row);
+  void SetRowHook(RowHook hook, void* context) { rowHook_ = hook; rowHookContext_ = context; }
+
+ private:
+  void ProcessTick();
+  void StartRow();
+  void AdvanceRow();
+  void EnterOrder(int order, int row);
+  void ReadCell(int c, ChannelState& ch);
+  void TriggerNote(int c, ChannelState& ch);
+  void ResetInstrumentState(ChannelState& ch);
+  void KeyOff(ChannelState& ch);
+  void RowEffects(int c, ChannelState& ch);
+  void VolumeColumnRow(ChannelState& ch);
+  void TickEffects(int c, ChannelState& ch);
+  void VolumeColumnTick(ChannelState& ch);
+  void ExtendedRowEffect(int c, ChannelState& ch, int x, int y);
+  void UpdateVoice(int c, ChannelState& ch);
+  int NotePeriod(int note, int finetune) const;
+  double PeriodFrequency(int period) const;
+  void TonePorta(ChannelState& ch);
+  void Vibrato(ChannelState& ch);
+  void Tremolo(ChannelState& ch);
+  void VolumeSlide(ChannelState& ch, int param);
+  void MultiRetrig(int c, ChannelState& ch);
+  const Instrument* InstrumentOf(const ChannelState& ch) const;
+
+  const Module* module_ = nullptr;
+  Mixer mixer_;
+  std::array<ChannelState, kMaxChannels> channels_{};
+  std::uint32_t rate_ = 44100;
+  int order_ = 0, row_ = 0, pattern_ = 0;
+  int tick_ = 0, speed_ = 6, tempo_ = 125, globalVolume_ = 64;
+  int patternDelay_ = 0, patternDelayLeft_ = 0;
+  bool delayRepeat_ = false;
+  bool jumpPending_ = false, breakPending_ = false, loopPending_ = false;
+  int jumpOrder_ = 0, breakRow_ = 0, loopTargetRow_ = 0;
+  bool songEnded_ = false, rowStarted_ = false;
+  std::bitset<kMaxOrders> visited_;
+  std::uint64_t tickRemainder_ = 0;
+  std::uint64_t framesRendered_ = 0;
+  int panSeparation_ = 100;
+  float channelGain_ = 0.5f;
+  std::uint32_t tickFramesLeft_ = 0;
+  RowHook rowHook_ = nullptr;
+  void* rowHookContext_ = nullptr;
+};
+
+}  // namespace engine

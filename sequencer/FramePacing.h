@@ -1,0 +1,20 @@
+// How every frame of the worker reaches the screen, its pacing, and the
+// polling of the window thread's requests. Worker thread only.
+#pragma once
+#include <cstdint>
+
+// Copies a 64000-byte picture into BackBuffer, converts, paces, presents.
+void ShowPicture(const std::uint8_t* picture);
+// A black frame without pacing and without looking at the requests.
+void ClearFrame();
+// Sleep 10 ms, wait for the vertical blank, then answer quit and pause.
+void FrameTick();
+void CheckQuit();
+// Holds the worker while a pause is requested; returns when it is over.
+void CheckPause();
+// Black frame, WM_DEMO_ENDED, and the worker leaves from whatever depth it is
+// at: control goes straight back to RunSequencer, which returns 0.
+[[noreturn]] void EndWorker();
+
+// Thrown by EndWorker and caught only at the top of RunSequencer.
+struct WorkerEnded {};

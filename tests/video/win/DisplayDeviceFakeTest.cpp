@@ -1,0 +1,220 @@
+// The display device operations against fake DirectDraw objects: call order,
+// flags, records, failure texts.
+#include "tests/video/win/DisplayFakeFixture.h"
+
+namespace {
+
+using DisplayDeviceFakeTest = DisplayFakeTest;
+
+TEST_F(DisplayDeviceFakeTest, CreateQueriesTheFourthInterfaceAndReadsTheStretchCapability) {
+  const struct {
+    DWORD caps;
+    std::uint32_t canStretch;
+  } cases[] = {{DDCAPS_BLTSTRETCH, 1}, {0, 0}, {0xFFFFFFFF, 1}, {~static_cast<DWORD>(DDCAPS_BLTSTRETCH), 0}};
+  for (const auto& c : cases) {
+    InstallFakeDirectDraw();
+    ResetDisplayDevice();
+    FakeDisplay.driverCaps = c.caps;
+    CreateDisplayDevice();
+    EXPECT_EQ(DisplayDevice.directDraw, FakeDirectDrawObject());
+    EXPECT_EQ(DisplayDevice.hardwareCanStretch, c.canStretch) << std::hex << c.caps;
+    EXPECT_EQ(FakeDisplay.log, (Log{"DirectDrawCreate null outer=null", "QueryInterface IDirectDraw4", "Release first",
+                                    "GetCaps size=" + kCapsSize + " emulation=null"}));
+  }
+}
+
+TEST_F(DisplayDeviceFakeTest, CreateFailuresNameTheFailedStep) {
+  const struct {
+    const char* failingCall;
+    const char* text;
+    bool displayObjectExists;
+  } cases[] = {
+      {"DirectDrawCreate", "Error initializing DirectDraw", false},
+      {"QueryInterface", "Error initializing DirectDraw 6", false},
+      {"GetCaps", "GetCaps failed", true},
+  };
+  for (const auto& c : cases) {
+    InstallFakeDirectDraw();
+    ResetDisplayDevice();
+    FakeDisplay.failingCall = c.failingCall;
+    EXPECT_EQ(FatalTextOf(CreateDisplayDevice), c.text);
+    EXPECT_EQ(DisplayDevice.directDraw != nullptr, c.displayObjectExists) << c.failingCall;
+    // RestoreVideoMode only reaches a display object that exists (and whose mode never changed).
+    const bool restored = FakeDisplay.log.back() == "RestoreDisplayMode";
+    EXPECT_EQ(restored, c.displayObjectExists) << c.failingCall;
+  }
+}
+
+TEST_F(DisplayDeviceFakeTest, FullscreenSetUpInEveryConvertedFormat) {
+  const struct {
+    DDPIXELFORMAT format;
+    DWORD driverCaps;
+    const char* offscreenCaps;
+    ChannelShifts shifts;
+  } cases[] = {
+      {kFormat565, DDCAPS_BLTSTRETCH, "0x40", {11, 5, 0, 3, 2, 3}},
+      {kFormat888, 0, "0x840", {16, 8, 0, 0, 0, 0}},
+      {Format(24, 0x0000FF, 0x00FF00, 0xFF0000), 0, "0x840", {0, 8, 16, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    InstallFakeDirectDraw();
+    ResetDisplayDevice();
+    FakeDisplay.driverCaps = c.driverCaps;
+    FakeDisplay.pixelFormat = c.format;
+    Choose(0, c.format.dwRGBBitCount);
+    Created();
+    SetFocus(nullptr);
+    SetUpFullscreen();
+    const std::string bits = std::to_string(c.format.dwRGBBitCount);
+    EXPECT_EQ(FakeDisplay.log, (Log{"SetCooperativeLevel window 0x411", "SetDisplayMode 640 480 " + bits + " 75 0",
+                                    "CreateSurface(primary) size=" + kDescSize + " flags=0x1 caps=0x200",
+                                    "CreateSurface(offscreen) size=" + kDescSize + " flags=0x7 caps=" +
+                                        c.offscreenCaps + " 320x200",
+                                    "GetSurfaceDesc primary size=" + kDescSize,
+                                    "Blt primary source=null sourceRect=null flags=0x1000400 fx.size=" + kFxSize +
+                                        " fx.fill=0"}));
+    EXPECT_EQ(DisplayDevice.surfaceBitCount, c.format.dwRGBBitCount);
+    EXPECT_EQ(DisplayDevice.redMask, c.format.dwRBitMask);
+    EXPECT_EQ(DisplayDevice.blueMask, c.format.dwBBitMask);
+    EXPECT_EQ(0, std::memcmp(&DisplayDevice.channelShifts, &c.shifts, sizeof c.shifts));
+    EXPECT_EQ(DisplayDevice.clipper, nullptr);
+    EXPECT_EQ(GetFocus(), mainWindow);
+  }
+}
+
+TEST_F(DisplayDeviceFakeTest, EightBitFullscreenAttachesABlackPaletteAndNeverReadsTheFormat) {
+  Choose(0, 8);
+  Created();
+  FakeDisplay.pixelFormat = kFormat888;
+  SetUpFullscreen();
+  EXPECT_EQ(FakeDisplay.log, (Log{"SetCooperativeLevel window 0x411", "SetDisplayMode 640 480 8 75 0",
+                                  "CreateSurface(primary) size=" + kDescSize + " flags=0x1 caps=0x200",
+                                  "CreateSurface(offscreen) size=" + kDescSize + " flags=0x7 caps=0x40 320x200",
+                                  "CreatePalette 0x44 outer=null", "SetPalette primary palette",
+                                  "Blt primary source=null sourceRect=null flags=0x1000400 fx.size=" + kFxSize +
+                                      " fx.fill=0"}));
+  ASSERT_EQ(FakeDisplay.paletteEntries.size(), 256u);
+  for (const PALETTEENTRY& entry : FakeDisplay.paletteEntries) {
+    EXPECT_EQ(entry.peRed | entry.peGreen | entry.peBlue | entry.peFlags, 0);
+  }
+  EXPECT_EQ(DisplayDevice.displayPalette, FakePalette());
+  EXPECT_EQ(DisplayDevice.surfaceBitCount, 0u);
+  const ChannelShifts zero{};
+  EXPECT_EQ(0, std::memcmp(&DisplayDevice.channelShifts, &zero, sizeof zero));
+}
+
+TEST_F(DisplayDeviceFakeTest, WindowedSetUpClipsToTheWindowAndChangesNoMode) {
+  Choose(1, 0);
+  FakeDisplay.pixelFormat = kFormat565;
+  Created();
+  SetUpWindowed();
+  EXPECT_EQ(FakeDisplay.log, (Log{"SetCooperativeLevel window 0x408",
+                                  "CreateSurface(primary) size=" + kDescSize + " flags=0x1 caps=0x200",
+                                  "CreateClipper 0 outer=null", "SetHWnd 0 window", "SetClipper clipper",
+                                  "CreateSurface(offscreen) size=" + kDescSize + " flags=0x7 caps=0x40 320x200",
+                                  "GetSurfaceDesc primary size=" + kDescSize}));
+  EXPECT_EQ(DisplayDevice.surfaceBitCount, 16u);
+  EXPECT_EQ(DisplayDevice.channelShifts.redLeftShift, 11u);
+  EXPECT_EQ(DisplayDevice.displayPalette, nullptr);
+}
+
+TEST_F(DisplayDeviceFakeTest, SetUpFailuresNameTheFailedStep) {
+  const struct {
+    std::uint32_t windowed, bits;
+    const char* failingCall;
+    DWORD surfaceBits;
+    const char* text;
+  } cases[] = {
+      {0, 32, "SetCooperativeLevel", 32, "SetCooperativeLevel failed"},
+      {0, 32, "SetDisplayMode", 32, "SetDisplayMode failed"},
+      {0, 32, "CreateSurface(primary)", 32, "CreateSurface failed"},
+      {0, 32, "CreateSurface(offscreen)", 32, "CreateSurface failed"},
+      {0, 8, "CreatePalette", 8, "CreatePalette failed"},
+      {0, 8, "SetPalette", 8, "SetPalette failed"},
+      {0, 32, "GetSurfaceDesc", 32, "GetSurfaceDesc failed"},
+      {0, 16, "", 15, "This demo requires a 16 bpp screen resolution or higher"},
+      {0, 16, "", 8, "This demo requires a 16 bpp screen resolution or higher"},
+      {1, 0, "SetCooperativeLevel", 32, "SetCooperativeLevel failed"},
+      {1, 0, "CreateSurface(primary)", 32, "CreateSurface failed"},
+      {1, 0, "CreateClipper", 32, "CreateClipper failed"},
+      {1, 0, "SetHWnd", 32, "SetHWnd failed"},
+      {1, 0, "SetClipper", 32, "SetClipper failed"},
+      {1, 0, "CreateSurface(offscreen)", 32, "CreateSurface failed"},
+      {1, 0, "GetSurfaceDesc", 32, "GetSurfaceDesc failed"},
+      {1, 0, "", 15, "This demo requires a 16 bpp desktop resolution or higher"},
+      {1, 0, "", 8, "This demo requires a 16 bpp desktop resolution or higher"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "windowed " << c.windowed << ", " << c.failingCall << ", " << c.surfaceBits);
+    InstallFakeDirectDraw();
+    ResetDisplayDevice();
+    Choose(c.windowed, c.bits);
+    FakeDisplay.pixelFormat = Format(c.surfaceBits, 0x7C00, 0x03E0, 0x001F);
+    Created();
+    FakeDisplay.failingCall = c.failingCall;
+    EXPECT_EQ(FatalTextOf(c.windowed == 1 ? SetUpWindowed : SetUpFullscreen), c.text);
+    // Fullscreen puts the desktop mode back before the message; a window has nothing to restore.
+    EXPECT_EQ(FakeDisplay.log.back() == "RestoreDisplayMode", c.windowed == 0);
+  }
+}
+
+TEST_F(DisplayDeviceFakeTest, ShutDownRestoresTheModeOnlyInFullscreenThenReleases) {
+  for (std::uint32_t windowed : {0u, 1u}) {
+    InstallFakeDirectDraw();
+    Ready(windowed, 32, 32);
+    ShutDownDisplay();
+    Log expected{"RestoreDisplayMode"};
+    if (windowed == 1) expected.clear();
+    EXPECT_EQ(FakeDisplay.log, expected);
+    EXPECT_EQ(FakeDisplay.releases, 3);
+    EXPECT_EQ(DisplayDevice.directDraw, nullptr);
+    EXPECT_EQ(DisplayDevice.primarySurface, nullptr);
+    EXPECT_EQ(DisplayDevice.offscreenSurface, nullptr);
+  }
+}
+
+TEST_F(DisplayDeviceFakeTest, ShutDownWhoseRestoreFailsReleasesNothing) {
+  Ready(0, 32, 32);
+  FakeDisplay.failingCall = "RestoreDisplayMode";
+  EXPECT_EQ(FatalTextOf(ShutDownDisplay), "RestoreDisplayMode failed");
+  EXPECT_EQ(FakeDisplay.log, (Log{"RestoreDisplayMode", "RestoreDisplayMode"}));
+  EXPECT_EQ(FakeDisplay.releases, 0);
+  EXPECT_NE(DisplayDevice.directDraw, nullptr);
+}
+
+TEST_F(DisplayDeviceFakeTest, ReleaseDisplayObjectBeforeAnySetUp) {
+  Created();
+  ReleaseDisplayObject();
+  EXPECT_EQ(FakeDisplay.releases, 1);
+  EXPECT_EQ(DisplayDevice.directDraw, nullptr);
+  ReleaseDisplayObject();   // nothing left to release
+  EXPECT_EQ(FakeDisplay.releases, 1);
+}
+
+TEST_F(DisplayDeviceFakeTest, RestoreVideoModeOnlyForAFullscreenDisplayObject) {
+  const struct {
+    std::uint32_t windowed;
+    bool created, restores;
+  } cases[] = {{0, true, true}, {1, true, false}, {0, false, false}};
+  for (const auto& c : cases) {
+    InstallFakeDirectDraw();
+    ResetDisplayDevice();
+    Choose(c.windowed, 32);
+    if (c.created) Created();
+    FakeDisplay.failingCall = "RestoreDisplayMode";   // ignored
+    RestoreVideoMode();
+    EXPECT_EQ(FakeDisplay.log, c.restores ? Log{"RestoreDisplayMode"} : Log{});
+  }
+}
+
+TEST_F(DisplayDeviceFakeTest, VerticalBlankAndClearScreenIgnoreTheirResults) {
+  Ready(1, 0, 32);
+  FakeDisplay.failingCall = "Blt";
+  WaitVerticalBlank();
+  ClearScreen();
+  EXPECT_EQ(FakeDisplay.log, (Log{"WaitForVerticalBlank 1 null",
+                                  "Blt primary source=null sourceRect=null flags=0x1000400 fx.size=" + kFxSize +
+                                      " fx.fill=0"}));
+}
+
+}  // namespace

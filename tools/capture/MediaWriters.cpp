@@ -1,0 +1,122 @@
+#include "tools/capture/MediaWriters.h"
+
+#include <algorithm>
+#include <cstring>
+
+FrameGeometry CaptureGeometry(std::uint32_t scale, bool aspect) { return {320 * scale, (aspect ? 240 : 200) * scale}; }
+
+void ScaleFrame(const std::uint32_t* screen, FrameGeometry geometry, std::vector<std::uint8_t>& rgb) {
+  rgb.resize(std::size_t{geometry.width} * geometry.height * 3);
+  std::uint8_t* out = rgb.data();
+  for (std::uint32_t y = 0; y < geometry.height; ++y) {
+    const std::uint32_t* row = screen + (y * 200 / geometry.height) * 320;
+    for (std::uint32_t x = 0; x < geometry.width; ++x) {
+      const std::uint32_t pixel = row[x * 320 / geometry.width];
+      *out++ = static_cast<std::uint8_t>(pixel >> 16);
+      *out++ = static_cast<std::uint8_t>(pixel >> 8);
+      *out++ = static_cast<std::uint8_t>(pixel);
+    }
+  }
+}
+
+Y4mSink::Y4mSink(std::FILE* file, FrameGeometry geometry, std::uint32_t rate) : file_(file), geometry_(geometry) {
+  std::fprintf(file_, "YUV4MPEG2 W%u H%u F%u:1 Ip A1:1 C444\n", geometry.width, geometry.height, rate);
+}
+
+Y4mSink::~Y4mSink() { Close(); }
+
+bool Y4mSink::Write(const std::vector<std::uint8_t>& rgb) {
+  const std::size_t pixels = std::size_t{geometry_.width} * geometry_.height;
+  planes_.resize(pixels * 3);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const int r = rgb[i * 3], g = rgb[i * 3 + 1], b = rgb[i * 3 + 2];
+    // BT.601, studio range (the usual 8-bit integer form).
+    planes_[i] = static_cast<std::uint8_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
+    planes_[pixels + i] = static_cast<std::uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+    planes_[2 * pixels + i] = static_cast<std::uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+  }
+  return std::fputs("FRAME\n", file_) >= 0 && std::fwrite(planes_.data(), 1, planes_.size(), file_) == planes_.size();
+}
+
+bool Y4mSink::Close() {
+  if (file_ == nullptr) return true;
+  const bool ok = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return ok;
+}
+
+PipeSink::~PipeSink() { Close(); }
+
+bool PipeSink::Write(const std::vector<std::uint8_t>& rgb) {
+  return std::fwrite(rgb.data(), 1, rgb.size(), pipe_) == rgb.size();
+}
+
+bool PipeSink::Close() {
+  if (pipe_ == nullptr) return true;
+  const int status = pclose(pipe_);
+  pipe_ = nullptr;
+  return status == 0;
+}
+
+namespace {
+void Put32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+void Put16(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void WavHeader(std::uint8_t (&header)[44], std::uint32_t rate, std::uint64_t frames) {
+  const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames * 4, 0xFFFFFFFFu - 36));
+  std::memcpy(header, "RIFF", 4);
+  Put32(header + 4, 36 + dataBytes);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  Put32(header + 16, 16);
+  Put16(header + 20, 1);   // PCM
+  Put16(header + 22, 2);
+  Put32(header + 24, rate);
+  Put32(header + 28, rate * 4);
+  Put16(header + 32, 4);
+  Put16(header + 34, 16);
+  std::memcpy(header + 36, "data", 4);
+  Put32(header + 40, dataBytes);
+}
+}  // namespace
+
+WavWriter::WavWriter(std::FILE* file, std::uint32_t rate) : file_(file), rate_(rate) {
+  std::uint8_t header[44];
+  WavHeader(header, rate_, 0);
+  std::fwrite(header, 1, sizeof header, file_);
+}
+
+WavWriter::~WavWriter() { Close(); }
+
+bool WavWriter::Write(const std::int16_t* stereo, std::uint32_t frames) {
+  std::uint8_t bytes[4096];
+  std::uint32_t done = 0;
+  while (done < frames) {
+    const std::uint32_t count = std::min<std::uint32_t>(frames - done, sizeof bytes / 4);
+    for (std::uint32_t i = 0; i < count * 2; ++i) Put16(bytes + i * 2, static_cast<std::uint16_t>(stereo[done * 2 + i]));
+    if (std::fwrite(bytes, 4, count, file_) != count) return false;
+    done += count;
+  }
+  frames_ += frames;
+  return true;
+}
+
+bool WavWriter::Close() {
+  if (file_ == nullptr) return true;
+  std::uint8_t header[44];
+  WavHeader(header, rate_, frames_);
+  const bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return ok && closed;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}

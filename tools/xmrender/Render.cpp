@@ -1,0 +1,84 @@
+#include "tools/xmrender/Render.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "music/XmPlayer.h"
+
+namespace {
+
+struct TimelineContext {
+  Rendering* out;
+  double ms;
+};
+
+void OnRow(void* context, int order, int row) {
+  auto* t = static_cast<TimelineContext*>(context);
+  t->out->rows.push_back(RowStart{order, row, t->ms});
+}
+
+void PutU32(std::FILE* f, std::uint32_t v) {
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+
+void PutU16(std::FILE* f, std::uint16_t v) {
+  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+  std::fwrite(b, 1, 2, f);
+}
+
+}  // namespace
+
+Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::Interpolation interpolation, bool keepAudio,
+                     double maxSeconds) {
+  Rendering out;
+  static engine::Player player;  // large: keep it off the stack
+  player.Start(&module, rate);
+  player.mixer().SetInterpolation(interpolation);
+  TimelineContext context{&out, 0.0};
+  player.SetRowHook(OnRow, &context);
+  std::vector<std::int32_t> mix;
+  const auto limit = static_cast<std::uint64_t>(maxSeconds * rate);
+  while (!player.songEnded() && out.frames < limit) {
+    const std::uint32_t frames = player.RunTick();
+    context.ms += player.TickMilliseconds();
+    mix.assign(2 * static_cast<std::size_t>(frames), 0);
+    player.mixer().Mix(mix.data(), frames);
+    if (keepAudio) {
+      for (std::int32_t s : mix) out.stereo.push_back(static_cast<std::int16_t>(std::clamp(s, -32768, 32767)));
+    }
+    out.frames += frames;
+  }
+  player.SetRowHook(nullptr, nullptr);
+  out.durationMs = context.ms;
+  return out;
+}
+
+bool WriteWav(const std::string& path, const std::vector<std::int16_t>& stereo, std::uint32_t rate) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const auto bytes = static_cast<std::uint32_t>(stereo.size() * 2);
+  std::fwrite("RIFF", 1, 4, f);
+  PutU32(f, 36 + bytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  PutU32(f, 16);
+  PutU16(f, 1);
+  PutU16(f, 2);
+  PutU32(f, rate);
+  PutU32(f, rate * 4);
+  PutU16(f, 4);
+  PutU16(f, 16);
+  std::fwrite("data", 1, 4, f);
+  PutU32(f, bytes);
+  for (std::int16_t s : stereo) PutU16(f, static_cast<std::uint16_t>(s));
+  return std::fclose(f) == 0;
+}
+
+bool WriteTimeline(const std::string& path, const Rendering& r) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  for (const RowStart& row : r.rows) std::fprintf(f, "%d %d %.3f\n", row.order, row.row, row.ms);
+  std::fprintf(f, "# duration_ms %.3f\n", r.durationMs);
+  return std::fclose(f) == 0;
+}
