@@ -115,6 +115,7 @@ bool EngineLoad(const std::uint8_t* data, std::size_t size) {
   const engine::LoadResult result = engine::LoadModule(data, size, *module);
   std::lock_guard<std::mutex> guard(gEngine.lock);
   gEngine.playing = false;
+  gEngine.player.Start(nullptr, gEngine.settings.rate);  // never left pointing at a freed module
   gEngine.module.reset();
   ClearMarks();
   gEngine.loadError = result.error;

@@ -310,7 +310,7 @@ void Player::ReadCell(int c, ChannelState& ch) {
     TriggerNote(c, ch);
     VolumeColumnRow(ch);
   }
-  RowEffects(c, ch);
+  RowEffects(ch);
 }
 
 void Player::VolumeColumnRow(ChannelState& ch) {
@@ -341,7 +341,7 @@ void Player::VolumeColumnTick(ChannelState& ch) {
   }
 }
 
-void Player::RowEffects(int c, ChannelState& ch) {
+void Player::RowEffects(ChannelState& ch) {
   const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
   switch (e) {
     case 0x1: if (p) ch.portaUpSpeed = p; break;
@@ -354,7 +354,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
     case 0xB: jumpOrder_ = p; jumpPending_ = true; break;
     case 0xC: ch.volume = std::min(p, 64); break;
     case 0xD: breakRow_ = std::min(x * 10 + y, 255); breakPending_ = true; break;
-    case 0xE: ExtendedRowEffect(c, ch, x, y); break;
+    case 0xE: ExtendedRowEffect(ch, x, y); break;
     case 0xF:
       if (p == 0) break;
       if (p < 32) speed_ = p; else tempo_ = p;
@@ -364,11 +364,10 @@ void Player::RowEffects(int c, ChannelState& ch) {
     case 0x14:                                          // K
       if (p == 0) KeyOff(ch);
       break;
-    case 0x15: {                                        // L
+    case 0x15:                                          // L
       ch.volumeEnvelopeTick = p;
       ch.panningEnvelopeTick = p;
       break;
-    }
     case 0x19: if (p) ch.panningSlide = p; break;       // P
     case 0x1B:                                          // R
       if (x) ch.retrigVolume = x;
@@ -388,7 +387,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
   }
 }
 
-void Player::ExtendedRowEffect(int c, ChannelState& ch, int x, int y) {
+void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
   switch (x) {
     case 0x1:
       if (y) ch.finePortaUp = y;
@@ -430,7 +429,6 @@ void Player::ExtendedRowEffect(int c, ChannelState& ch, int x, int y) {
       break;
     default: break;
   }
-  (void)c;
 }
 
 void Player::TonePorta(ChannelState& ch) {

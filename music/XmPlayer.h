@@ -95,11 +95,11 @@ class Player {
   void TriggerNote(int c, ChannelState& ch);
   void ResetInstrumentState(ChannelState& ch);
   void KeyOff(ChannelState& ch);
-  void RowEffects(int c, ChannelState& ch);
+  void RowEffects(ChannelState& ch);
   void VolumeColumnRow(ChannelState& ch);
   void TickEffects(int c, ChannelState& ch);
   void VolumeColumnTick(ChannelState& ch);
-  void ExtendedRowEffect(int c, ChannelState& ch, int x, int y);
+  void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void UpdateVoice(int c, ChannelState& ch);
   int NotePeriod(int note, int finetune) const;
   double PeriodFrequency(int period) const;
