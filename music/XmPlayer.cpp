@@ -172,6 +172,9 @@ void Player::StartRow() {
     const bool vibratoGoesOn = ch.cell.effect == 0x4 || ch.cell.effect == 0x6 || (ch.cell.volume >> 4) == 0xB;
     const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
     if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
+    if (ch.cell.effect == 0x7 && !newNote) {
+      ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition) * ch.tremoloDepth) >> 6;
+    }
   }
   if (patternDelay_ > 0) {
     patternDelayLeft_ = patternDelay_;
@@ -237,7 +240,9 @@ void Player::ResetInstrumentState(ChannelState& ch) {
   if (ch.vibratoWave < 4) ch.vibratoPosition = 0;
   if (ch.tremoloWave < 4) ch.tremoloPosition = 0;
   ch.retrigCounter = 0;
-  ch.tremorPosition = 0;
+  ch.tremorCounter = 0;
+  ch.tremorOn = false;
+  ch.tremorMuted = false;
 }
 
 void Player::KeyOff(ChannelState& ch) {
@@ -524,12 +529,14 @@ void Player::TickEffects(int c, ChannelState& ch) {
       break;
     }
     case 0x1B: MultiRetrig(c, ch); break;  // R
-    case 0x1D: {                           // T
-      const int on = (ch.tremor >> 4) + 1, off = (ch.tremor & 15) + 1;
-      if (ch.tremorPosition % (on + off) >= on) ch.volumeDelta = -64;
-      ++ch.tremorPosition;
+    case 0x1D:  // T: x + 1 ticks on, y + 1 ticks off, counted on ticks after the first
+      if (--ch.tremorCounter < 0) {
+        ch.tremorOn = !ch.tremorOn;
+        ch.tremorCounter = ch.tremorOn ? ch.tremor >> 4 : ch.tremor & 15;
+      }
+      ch.tremorMuted = !ch.tremorOn;
+      ch.tremorMutedVolume = ch.volume;
       break;
-    }
     default: break;
   }
 }
@@ -559,7 +566,9 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
     }
   }
   if (!ch.sample) return;
-  const int volume = std::clamp(ch.volume + ch.volumeDelta, 0, 64);
+  // A tremor that ends while off keeps the channel silent until its volume changes.
+  if (ch.tremorMuted && ch.volume != ch.tremorMutedVolume) ch.tremorMuted = false;
+  const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
   const double level = volume / 64.0 * envelopeVolume / 64.0 * ch.fadeout / static_cast<double>(kFadeoutFull) *
                        globalVolume_ / 64.0;
   int pan = ch.panning + (envelopePanning - 32) * (128 - std::abs(ch.panning - 128)) / 32;
