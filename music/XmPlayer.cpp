@@ -63,6 +63,12 @@ void AdvanceEnvelope(const Envelope& e, int& tick, bool keyOn) {
   }
 }
 
+// Every volume command also lifts a tremor's silence.
+void SetVolume(ChannelState& ch, int volume) {
+  ch.volume = std::clamp(volume, 0, 64);
+  ch.tremorMuted = false;
+}
+
 bool IsTonePorta(const Cell& c) { return c.effect == 3 || c.effect == 5 || (c.volume & 0xF0) == 0xF0; }
 
 }  // namespace
@@ -321,10 +327,9 @@ void Player::ReadCell(int c, ChannelState& ch) {
 void Player::VolumeColumnRow(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
   switch (v >> 4) {
-    case 1: case 2: case 3: case 4: ch.volume = v - 0x10; break;
-    case 5: ch.volume = std::min(v - 0x10, 64); break;
-    case 8: ch.volume = std::max(ch.volume - x, 0); break;
-    case 9: ch.volume = std::min(ch.volume + x, 64); break;
+    case 1: case 2: case 3: case 4: case 5: SetVolume(ch, v - 0x10); break;
+    case 8: SetVolume(ch, ch.volume - x); break;
+    case 9: SetVolume(ch, ch.volume + x); break;
     case 0xA: if (x) ch.vibratoSpeed = x; break;
     case 0xB: if (x) ch.vibratoDepth = x; break;
     case 0xC: ch.panning = x * 16; break;
@@ -336,8 +341,8 @@ void Player::VolumeColumnRow(ChannelState& ch) {
 void Player::VolumeColumnTick(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
   switch (v >> 4) {
-    case 6: ch.volume = std::max(ch.volume - x, 0); break;
-    case 7: ch.volume = std::min(ch.volume + x, 64); break;
+    case 6: SetVolume(ch, ch.volume - x); break;
+    case 7: SetVolume(ch, ch.volume + x); break;
     case 0xB: Vibrato(ch); break;
     case 0xD: ch.panning = std::max(ch.panning - x, 0); break;
     case 0xE: ch.panning = std::min(ch.panning + x, 255); break;
@@ -357,7 +362,7 @@ void Player::RowEffects(ChannelState& ch) {
     case 0x7: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
     case 0x8: ch.panning = p; break;
     case 0xB: jumpOrder_ = p; jumpPending_ = true; break;
-    case 0xC: ch.volume = std::min(p, 64); break;
+    case 0xC: SetVolume(ch, p); break;
     case 0xD: breakRow_ = std::min(x * 10 + y, 255); breakPending_ = true; break;
     case 0xE: ExtendedRowEffect(ch, x, y); break;
     case 0xF:
@@ -420,11 +425,11 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
     case 0x7: ch.tremoloWave = y; break;
     case 0xA:
       if (y) ch.fineVolumeUp = y;
-      ch.volume = std::min(ch.volume + ch.fineVolumeUp, 64);
+      SetVolume(ch, ch.volume + ch.fineVolumeUp);
       break;
     case 0xB:
       if (y) ch.fineVolumeDown = y;
-      ch.volume = std::max(ch.volume - ch.fineVolumeDown, 0);
+      SetVolume(ch, ch.volume - ch.fineVolumeDown);
       break;
     case 0xC:
       if (y == 0) ch.volume = 0;
@@ -460,8 +465,7 @@ void Player::Tremolo(ChannelState& ch) {
 
 void Player::VolumeSlide(ChannelState& ch, int param) {
   const int up = param >> 4, down = param & 15;
-  if (up) ch.volume = std::min(ch.volume + up, 64);
-  else ch.volume = std::max(ch.volume - down, 0);
+  SetVolume(ch, up ? ch.volume + up : ch.volume - down);
 }
 
 void Player::MultiRetrig(int c, ChannelState& ch) {
@@ -535,7 +539,6 @@ void Player::TickEffects(int c, ChannelState& ch) {
         ch.tremorCounter = ch.tremorOn ? ch.tremor >> 4 : ch.tremor & 15;
       }
       ch.tremorMuted = !ch.tremorOn;
-      ch.tremorMutedVolume = ch.volume;
       break;
     default: break;
   }
@@ -566,8 +569,7 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
     }
   }
   if (!ch.sample) return;
-  // A tremor that ends while off keeps the channel silent until its volume changes.
-  if (ch.tremorMuted && ch.volume != ch.tremorMutedVolume) ch.tremorMuted = false;
+  // A tremor that ends while off keeps the channel silent until its volume is set.
   const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
   const double level = volume / 64.0 * envelopeVolume / 64.0 * ch.fadeout / static_cast<double>(kFadeoutFull) *
                        globalVolume_ / 64.0;

@@ -38,7 +38,7 @@ struct ChannelState {
   int globalVolumeSlide = 0, panningSlide = 0;
   int sampleOffset = 0;
   int retrigVolume = 0, retrigInterval = 0, retrigCounter = 0;
-  int tremor = 0, tremorCounter = 0, tremorMutedVolume = 0;
+  int tremor = 0, tremorCounter = 0;
   bool tremorOn = false, tremorMuted = false;
   bool glissando = false;
   int loopRow = 0, loopCount = 0;

@@ -159,6 +159,35 @@ TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {
   EXPECT_EQ(r.channel().fadeout, 0);
 }
 
+TEST(ReplayerEffects, ArpeggioRunsBaseThenSecondThenFirstNote) {
+  Replayer r(NoteThen({0, 0, 0, 0x00, 0x47}));
+  r.Ticks(6);
+  const int expected[] = {0, 7, 4, 0, 7, 4};
+  for (int t = 0; t < 6; ++t) {
+    r.Ticks(1);
+    EXPECT_EQ(r.channel().arpeggioSemitones, expected[t]) << "tick " << t;
+  }
+}
+
+TEST(ReplayerEffects, TremorAlternatesAndAnEndedTremorStaysSilent) {
+  xm::Module m = NoteThen({0, 0, 0, 0x1D, 0x21});  // 3 ticks on, 2 off
+  m.patterns[0].At(2, 0) = {0, 0, 0, 0x1D, 0x00};
+  m.patterns[0].At(3, 0) = {0, 0, 0, 0x0C, 0x20};  // a new volume lifts the silence
+  Replayer r(m);
+  r.Ticks(6);
+  std::vector<bool> muted;
+  for (int t = 0; t < 12; ++t) {
+    r.Ticks(1);
+    muted.push_back(r.channel().tremorMuted);
+  }
+  // Row 1: ticks 1-3 on, 4-5 off; row 2 starts off (tick 0 does not count), then on again.
+  const std::vector<bool> expected = {false, false, false, false, true, true,
+                                      true,  false, false, false, true, true};
+  EXPECT_EQ(muted, expected);
+  r.Ticks(1);
+  EXPECT_FALSE(r.channel().tremorMuted);
+}
+
 TEST(ReplayerEffects, GlobalVolumeAndSpeedChanges) {
   xm::Module m = NoteThen({0, 0, 0, 0x10, 0x20});
   m.patterns[0].At(2, 0) = {0, 0, 0, 0x11, 0x04};  // H04: slide down 4 a tick
