@@ -262,6 +262,12 @@ void Player::TriggerNote(int c, ChannelState& ch) {
   if (cell.instrument) ch.instrument = cell.instrument;
   if (cell.note == kNoteKeyOff) {
     KeyOff(ch);
+    // With an instrument number the tracker still restores the sample's
+    // volume and panning: without a volume envelope the note sounds on.
+    if (cell.instrument && ch.sample) {
+      SetVolume(ch, ch.sample->volume);
+      ch.panning = ch.sample->panning;
+    }
     return;
   }
   const Instrument* ins = InstrumentOf(ch);

@@ -59,6 +59,7 @@ TEST(ReplayerEffects, VolumeEffects) {
       {"note cut EC2 at tick 2", {0, 0, 0, 0x0E, 0xC2}, 2, 32},
       {"note cut EC2 after tick 2", {0, 0, 0, 0x0E, 0xC2}, 3, 0},
       {"key off without envelope", {xm::kKeyOff, 0, 0, 0, 0}, 1, 0},
+      {"key off with an instrument number sounds on", {xm::kKeyOff, 1, 0, 0, 0}, 1, 64},
       {"K02 key off at tick 2", {0, 0, 0, 0x14, 0x02}, 3, 0},
       {"a note alone keeps the volume", {xm::Note("D-4"), 0, 0, 0, 0}, 1, 32},
       {"an instrument resets the volume", {0, 1, 0, 0, 0}, 1, 64},
