@@ -199,17 +199,6 @@ bool EngineStop(std::uint64_t heardFrames) {
   return true;
 }
 
-bool EngineIsPlaying() {
-  std::lock_guard<std::mutex> guard(gEngine.lock);
-  return gEngine.playing;
-}
-
-void EngineSetInterpolation(engine::Interpolation interpolation) {
-  std::lock_guard<std::mutex> guard(gEngine.lock);
-  gEngine.interpolation = interpolation;
-  gEngine.player.mixer().SetInterpolation(interpolation);
-}
-
 void EngineReset() {
   std::lock_guard<std::mutex> guard(gEngine.lock);
   gEngine.initialised = false;

@@ -92,7 +92,7 @@ void Player::Reset() {
   patternDelay_ = patternDelayLeft_ = 0;
   delayRepeat_ = false;
   jumpPending_ = breakPending_ = loopPending_ = false;
-  songEnded_ = rowStarted_ = false;
+  songEnded_ = false;
   tickFramesLeft_ = 0;
   framesRendered_ = 0;
   visited_.reset();
@@ -144,7 +144,6 @@ std::uint32_t Player::RunTick() {
 }
 
 void Player::ProcessTick() {
-  rowStarted_ = false;
   if (!module_) return;
   if (tick_ == 0 && !delayRepeat_) {
     StartRow();
@@ -165,7 +164,6 @@ void Player::ProcessTick() {
 }
 
 void Player::StartRow() {
-  rowStarted_ = true;
   if (rowHook_) rowHook_(rowHookContext_, order_, row_);
   for (int c = 0; c < module_->channels; ++c) {
     ChannelState& ch = channels_[static_cast<std::size_t>(c)];
