@@ -85,7 +85,11 @@ void EngineRender(std::int16_t* stereo16, std::uint32_t frames) {
   while (frames > 0) {
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(frames, kChunkFrames));
     std::fill_n(gEngine.mix.begin(), 2 * n, 0);
-    if (gEngine.playing && gEngine.module) gEngine.player.Render(gEngine.mix.data(), n);
+    if (gEngine.playing && gEngine.module) {
+      gEngine.player.Render(gEngine.mix.data(), n);
+    } else if (gEngine.module) {
+      gEngine.player.mixer().Mix(gEngine.mix.data(), n);  // notes cut by a stop fade out
+    }
     const std::int64_t volume = gEngine.volume;
     for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(n); ++i) {
       const std::int64_t s = static_cast<std::int64_t>(gEngine.mix[i]) * volume / 100;

@@ -108,7 +108,11 @@ TEST_F(BassmodCalls, PositionIsTheRowHeardAndStopResumeKeepIt) {
   EXPECT_EQ(BASSMOD_MusicGetPosition(), Position(1, 1));
 
   const std::uint32_t saved = BASSMOD_MusicGetPosition();
+  const std::int16_t before = Advance(1)[0];
   EXPECT_EQ(BASSMOD_MusicStop(), 1);
+  const auto fade = Advance(200);
+  EXPECT_NE(fade[0], 0) << "the sound fades out rather than stops dead";
+  EXPECT_LE(std::abs(fade[0] - before), std::abs(static_cast<int>(before)) / 8 + 1);
   Advance(5 * kRowFrames);
   EXPECT_EQ(BASSMOD_MusicGetPosition(), saved) << "stopped: no further";
   const auto silence = Advance(100);
