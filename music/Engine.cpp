@@ -85,7 +85,11 @@ void EngineRender(std::int16_t* stereo16, std::uint32_t frames) {
   while (frames > 0) {
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(frames, kChunkFrames));
     std::fill_n(gEngine.mix.begin(), 2 * n, 0);
-    if (gEngine.playing && gEngine.module) gEngine.player.Render(gEngine.mix.data(), n);
+    if (gEngine.playing && gEngine.module) {
+      gEngine.player.Render(gEngine.mix.data(), n);
+    } else if (gEngine.module) {
+      gEngine.player.mixer().Mix(gEngine.mix.data(), n);  // notes cut by a stop fade out
+    }
     const std::int64_t volume = gEngine.volume;
     for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(n); ++i) {
       const std::int64_t s = static_cast<std::int64_t>(gEngine.mix[i]) * volume / 100;
@@ -115,6 +119,7 @@ bool EngineLoad(const std::uint8_t* data, std::size_t size) {
   const engine::LoadResult result = engine::LoadModule(data, size, *module);
   std::lock_guard<std::mutex> guard(gEngine.lock);
   gEngine.playing = false;
+  gEngine.player.Start(nullptr, gEngine.settings.rate);  // never left pointing at a freed module
   gEngine.module.reset();
   ClearMarks();
   gEngine.loadError = result.error;
@@ -196,17 +201,6 @@ bool EngineStop(std::uint64_t heardFrames) {
                              static_cast<int>((gEngine.stoppedPosition >> 16) / gEngine.scaler), false);
   for (int c = 0; c < engine::kMaxChannels; ++c) gEngine.player.mixer().Cut(c);
   return true;
-}
-
-bool EngineIsPlaying() {
-  std::lock_guard<std::mutex> guard(gEngine.lock);
-  return gEngine.playing;
-}
-
-void EngineSetInterpolation(engine::Interpolation interpolation) {
-  std::lock_guard<std::mutex> guard(gEngine.lock);
-  gEngine.interpolation = interpolation;
-  gEngine.player.mixer().SetInterpolation(interpolation);
 }
 
 void EngineReset() {

@@ -31,7 +31,5 @@ bool EnginePlay(std::uint32_t position, int flags, bool reset);
 // The order | row << 16 being heard now; all ones without a module.
 std::uint32_t EngineHeardPosition(std::uint64_t heardFrames);
 bool EngineStop(std::uint64_t heardFrames);
-bool EngineIsPlaying();
-void EngineSetInterpolation(engine::Interpolation interpolation);
 // Back to the start values: no module, not initialised.
 void EngineReset();

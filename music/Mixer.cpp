@@ -110,30 +110,48 @@ const CubicTable& Cubic() {
   return table;
 }
 
-constexpr double kGainOne = 16777216.0;  // gains in Q24 inside a run
+constexpr double kGainOne = 16777216.0;   // Q24 while a gain glides
+constexpr float kSteadyGainOne = 16384.0f; // Q14 while it holds: products stay in 32 bits
+
+template <Interpolation kind>
+inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos,
+                                const std::array<std::array<std::int32_t, 4>, 1024>& cubic) {
+  const std::int64_t i = pos >> 32;
+  if constexpr (kind == Interpolation::kNone) {
+    return d[i];
+  } else if constexpr (kind == Interpolation::kLinear) {
+    const auto t = static_cast<std::int32_t>((pos & 0xFFFFFFFF) >> 17);  // Q15
+    return d[i] + (((d[i + 1] - d[i]) * t) >> 15);
+  } else {
+    const auto& w = cubic[static_cast<std::size_t>((pos & 0xFFFFFFFF) >> 22)];
+    return (w[0] * d[i - 1] + w[1] * d[i] + w[2] * d[i + 1] + w[3] * d[i + 2]) >> 14;
+  }
+}
 
 template <Interpolation kind>
 void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
   const std::int16_t* d = v.data;
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
+  const auto& cubic = Cubic().weights;
+  if (!ramping) {
+    const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
+    const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
+    for (std::uint32_t f = 0; f < frames; ++f) {
+      const std::int32_t s = Interpolate<kind>(d, pos, cubic);
+      out[2 * f] += (s * gl) >> 14;
+      out[2 * f + 1] += (s * gr) >> 14;
+      pos += step;
+    }
+    v.position = pos;
+    return;
+  }
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
-  const std::int64_t rl = ramping ? static_cast<std::int64_t>(v.rampLeft * kGainOne) : 0;
-  const std::int64_t rr = ramping ? static_cast<std::int64_t>(v.rampRight * kGainOne) : 0;
-  const auto& cubic = Cubic().weights;
+  const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
+  const auto rr = static_cast<std::int64_t>(v.rampRight * kGainOne);
   for (std::uint32_t f = 0; f < frames; ++f) {
-    const std::int64_t i = pos >> 32;
-    std::int64_t s;
-    if constexpr (kind == Interpolation::kNone) {
-      s = d[i];
-    } else if constexpr (kind == Interpolation::kLinear) {
-      const auto t = static_cast<std::int32_t>((pos & 0xFFFFFFFF) >> 17);  // Q15
-      s = d[i] + (((d[i + 1] - d[i]) * t) >> 15);
-    } else {
-      const auto& w = cubic[static_cast<std::size_t>((pos & 0xFFFFFFFF) >> 22)];
-      s = (w[0] * d[i - 1] + w[1] * d[i] + w[2] * d[i + 1] + w[3] * d[i + 2]) >> 14;
-    }
+    const std::int64_t s = Interpolate<kind>(d, pos, cubic);
     gl += rl;
     gr += rr;
     out[2 * f] += static_cast<std::int32_t>((s * gl) >> 24);

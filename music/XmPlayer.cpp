@@ -63,6 +63,12 @@ void AdvanceEnvelope(const Envelope& e, int& tick, bool keyOn) {
   }
 }
 
+// Every volume command also lifts a tremor's silence.
+void SetVolume(ChannelState& ch, int volume) {
+  ch.volume = std::clamp(volume, 0, 64);
+  ch.tremorMuted = false;
+}
+
 bool IsTonePorta(const Cell& c) { return c.effect == 3 || c.effect == 5 || (c.volume & 0xF0) == 0xF0; }
 
 }  // namespace
@@ -86,7 +92,7 @@ void Player::Reset() {
   patternDelay_ = patternDelayLeft_ = 0;
   delayRepeat_ = false;
   jumpPending_ = breakPending_ = loopPending_ = false;
-  songEnded_ = rowStarted_ = false;
+  songEnded_ = false;
   tickFramesLeft_ = 0;
   framesRendered_ = 0;
   visited_.reset();
@@ -138,7 +144,6 @@ std::uint32_t Player::RunTick() {
 }
 
 void Player::ProcessTick() {
-  rowStarted_ = false;
   if (!module_) return;
   if (tick_ == 0 && !delayRepeat_) {
     StartRow();
@@ -159,7 +164,6 @@ void Player::ProcessTick() {
 }
 
 void Player::StartRow() {
-  rowStarted_ = true;
   if (rowHook_) rowHook_(rowHookContext_, order_, row_);
   for (int c = 0; c < module_->channels; ++c) {
     ChannelState& ch = channels_[static_cast<std::size_t>(c)];
@@ -172,6 +176,9 @@ void Player::StartRow() {
     const bool vibratoGoesOn = ch.cell.effect == 0x4 || ch.cell.effect == 0x6 || (ch.cell.volume >> 4) == 0xB;
     const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
     if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
+    if (ch.cell.effect == 0x7 && !newNote) {
+      ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition) * ch.tremoloDepth) >> 6;
+    }
   }
   if (patternDelay_ > 0) {
     patternDelayLeft_ = patternDelay_;
@@ -237,7 +244,9 @@ void Player::ResetInstrumentState(ChannelState& ch) {
   if (ch.vibratoWave < 4) ch.vibratoPosition = 0;
   if (ch.tremoloWave < 4) ch.tremoloPosition = 0;
   ch.retrigCounter = 0;
-  ch.tremorPosition = 0;
+  ch.tremorCounter = 0;
+  ch.tremorOn = false;
+  ch.tremorMuted = false;
 }
 
 void Player::KeyOff(ChannelState& ch) {
@@ -251,6 +260,12 @@ void Player::TriggerNote(int c, ChannelState& ch) {
   if (cell.instrument) ch.instrument = cell.instrument;
   if (cell.note == kNoteKeyOff) {
     KeyOff(ch);
+    // With an instrument number the tracker still restores the sample's
+    // volume and panning: without a volume envelope the note sounds on.
+    if (cell.instrument && ch.sample) {
+      SetVolume(ch, ch.sample->volume);
+      ch.panning = ch.sample->panning;
+    }
     return;
   }
   const Instrument* ins = InstrumentOf(ch);
@@ -310,16 +325,15 @@ void Player::ReadCell(int c, ChannelState& ch) {
     TriggerNote(c, ch);
     VolumeColumnRow(ch);
   }
-  RowEffects(c, ch);
+  RowEffects(ch);
 }
 
 void Player::VolumeColumnRow(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
   switch (v >> 4) {
-    case 1: case 2: case 3: case 4: ch.volume = v - 0x10; break;
-    case 5: ch.volume = std::min(v - 0x10, 64); break;
-    case 8: ch.volume = std::max(ch.volume - x, 0); break;
-    case 9: ch.volume = std::min(ch.volume + x, 64); break;
+    case 1: case 2: case 3: case 4: case 5: SetVolume(ch, v - 0x10); break;
+    case 8: SetVolume(ch, ch.volume - x); break;
+    case 9: SetVolume(ch, ch.volume + x); break;
     case 0xA: if (x) ch.vibratoSpeed = x; break;
     case 0xB: if (x) ch.vibratoDepth = x; break;
     case 0xC: ch.panning = x * 16; break;
@@ -331,8 +345,8 @@ void Player::VolumeColumnRow(ChannelState& ch) {
 void Player::VolumeColumnTick(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
   switch (v >> 4) {
-    case 6: ch.volume = std::max(ch.volume - x, 0); break;
-    case 7: ch.volume = std::min(ch.volume + x, 64); break;
+    case 6: SetVolume(ch, ch.volume - x); break;
+    case 7: SetVolume(ch, ch.volume + x); break;
     case 0xB: Vibrato(ch); break;
     case 0xD: ch.panning = std::max(ch.panning - x, 0); break;
     case 0xE: ch.panning = std::min(ch.panning + x, 255); break;
@@ -341,7 +355,7 @@ void Player::VolumeColumnTick(ChannelState& ch) {
   }
 }
 
-void Player::RowEffects(int c, ChannelState& ch) {
+void Player::RowEffects(ChannelState& ch) {
   const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
   switch (e) {
     case 0x1: if (p) ch.portaUpSpeed = p; break;
@@ -352,9 +366,9 @@ void Player::RowEffects(int c, ChannelState& ch) {
     case 0x7: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
     case 0x8: ch.panning = p; break;
     case 0xB: jumpOrder_ = p; jumpPending_ = true; break;
-    case 0xC: ch.volume = std::min(p, 64); break;
+    case 0xC: SetVolume(ch, p); break;
     case 0xD: breakRow_ = std::min(x * 10 + y, 255); breakPending_ = true; break;
-    case 0xE: ExtendedRowEffect(c, ch, x, y); break;
+    case 0xE: ExtendedRowEffect(ch, x, y); break;
     case 0xF:
       if (p == 0) break;
       if (p < 32) speed_ = p; else tempo_ = p;
@@ -364,11 +378,10 @@ void Player::RowEffects(int c, ChannelState& ch) {
     case 0x14:                                          // K
       if (p == 0) KeyOff(ch);
       break;
-    case 0x15: {                                        // L
+    case 0x15:                                          // L
       ch.volumeEnvelopeTick = p;
       ch.panningEnvelopeTick = p;
       break;
-    }
     case 0x19: if (p) ch.panningSlide = p; break;       // P
     case 0x1B:                                          // R
       if (x) ch.retrigVolume = x;
@@ -388,7 +401,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
   }
 }
 
-void Player::ExtendedRowEffect(int c, ChannelState& ch, int x, int y) {
+void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
   switch (x) {
     case 0x1:
       if (y) ch.finePortaUp = y;
@@ -416,11 +429,11 @@ void Player::ExtendedRowEffect(int c, ChannelState& ch, int x, int y) {
     case 0x7: ch.tremoloWave = y; break;
     case 0xA:
       if (y) ch.fineVolumeUp = y;
-      ch.volume = std::min(ch.volume + ch.fineVolumeUp, 64);
+      SetVolume(ch, ch.volume + ch.fineVolumeUp);
       break;
     case 0xB:
       if (y) ch.fineVolumeDown = y;
-      ch.volume = std::max(ch.volume - ch.fineVolumeDown, 0);
+      SetVolume(ch, ch.volume - ch.fineVolumeDown);
       break;
     case 0xC:
       if (y == 0) ch.volume = 0;
@@ -430,7 +443,6 @@ void Player::ExtendedRowEffect(int c, ChannelState& ch, int x, int y) {
       break;
     default: break;
   }
-  (void)c;
 }
 
 void Player::TonePorta(ChannelState& ch) {
@@ -457,8 +469,7 @@ void Player::Tremolo(ChannelState& ch) {
 
 void Player::VolumeSlide(ChannelState& ch, int param) {
   const int up = param >> 4, down = param & 15;
-  if (up) ch.volume = std::min(ch.volume + up, 64);
-  else ch.volume = std::max(ch.volume - down, 0);
+  SetVolume(ch, up ? ch.volume + up : ch.volume - down);
 }
 
 void Player::MultiRetrig(int c, ChannelState& ch) {
@@ -526,12 +537,13 @@ void Player::TickEffects(int c, ChannelState& ch) {
       break;
     }
     case 0x1B: MultiRetrig(c, ch); break;  // R
-    case 0x1D: {                           // T
-      const int on = (ch.tremor >> 4) + 1, off = (ch.tremor & 15) + 1;
-      if (ch.tremorPosition % (on + off) >= on) ch.volumeDelta = -64;
-      ++ch.tremorPosition;
+    case 0x1D:  // T: x + 1 ticks on, y + 1 ticks off, counted on ticks after the first
+      if (--ch.tremorCounter < 0) {
+        ch.tremorOn = !ch.tremorOn;
+        ch.tremorCounter = ch.tremorOn ? ch.tremor >> 4 : ch.tremor & 15;
+      }
+      ch.tremorMuted = !ch.tremorOn;
       break;
-    }
     default: break;
   }
 }
@@ -561,7 +573,8 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
     }
   }
   if (!ch.sample) return;
-  const int volume = std::clamp(ch.volume + ch.volumeDelta, 0, 64);
+  // A tremor that ends while off keeps the channel silent until its volume is set.
+  const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
   const double level = volume / 64.0 * envelopeVolume / 64.0 * ch.fadeout / static_cast<double>(kFadeoutFull) *
                        globalVolume_ / 64.0;
   int pan = ch.panning + (envelopePanning - 32) * (128 - std::abs(ch.panning - 128)) / 32;

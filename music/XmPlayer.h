@@ -38,7 +38,8 @@ struct ChannelState {
   int globalVolumeSlide = 0, panningSlide = 0;
   int sampleOffset = 0;
   int retrigVolume = 0, retrigInterval = 0, retrigCounter = 0;
-  int tremor = 0, tremorPosition = 0;
+  int tremor = 0, tremorCounter = 0;
+  bool tremorOn = false, tremorMuted = false;
   bool glissando = false;
   int loopRow = 0, loopCount = 0;
   Cell cell;            // this row's cell
@@ -74,12 +75,9 @@ class Player {
   int tempo() const { return tempo_; }
   int globalVolume() const { return globalVolume_; }
   const ChannelState& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
-  std::uint32_t samplesUntilNextTick() const { return tickFramesLeft_; }
   // True once the song has run off its order list or jumped back to an order
   // already played.
   bool songEnded() const { return songEnded_; }
-  // Row starts: set when the last tick that ran began a new row.
-  bool rowStartedOnLastTick() const { return rowStarted_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
   // Called at every row start with the row being started.
@@ -95,11 +93,11 @@ class Player {
   void TriggerNote(int c, ChannelState& ch);
   void ResetInstrumentState(ChannelState& ch);
   void KeyOff(ChannelState& ch);
-  void RowEffects(int c, ChannelState& ch);
+  void RowEffects(ChannelState& ch);
   void VolumeColumnRow(ChannelState& ch);
   void TickEffects(int c, ChannelState& ch);
   void VolumeColumnTick(ChannelState& ch);
-  void ExtendedRowEffect(int c, ChannelState& ch, int x, int y);
+  void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void UpdateVoice(int c, ChannelState& ch);
   int NotePeriod(int note, int finetune) const;
   double PeriodFrequency(int period) const;
@@ -120,7 +118,7 @@ class Player {
   bool delayRepeat_ = false;
   bool jumpPending_ = false, breakPending_ = false, loopPending_ = false;
   int jumpOrder_ = 0, breakRow_ = 0, loopTargetRow_ = 0;
-  bool songEnded_ = false, rowStarted_ = false;
+  bool songEnded_ = false;
   std::bitset<kMaxOrders> visited_;
   std::uint64_t framesRendered_ = 0;
   int panSeparation_ = 100;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "music/Bassmod.h"
+#include "music/Engine.h"
 #include "music/host/HostOutput.h"
 #include "tests/music/TestModules.h"
 
@@ -83,8 +84,12 @@ TEST_F(BassmodCalls, InitValidatesItsArgumentsAndFreeLeavesACleanEngine) {
 TEST_F(BassmodCalls, LoadRefusesBrokenModulesAndHonoursTheLength) {
   ASSERT_EQ(BASSMOD_Init(-1, kRate, 0), 1);
   const std::uint32_t size = static_cast<std::uint32_t>(bytes_.size() - 64);
+  ASSERT_EQ(BASSMOD_MusicLoad(1, bytes_.data(), 0, 0, 0), 1);
   EXPECT_EQ(BASSMOD_MusicLoad(1, bytes_.data(), 0, size - 1, 0), 0);
-  EXPECT_EQ(BASSMOD_MusicGetPosition(), 0xFFFFFFFFu);
+  EXPECT_NE(EngineLastLoadError().find("truncated"), std::string::npos) << EngineLastLoadError();
+  EXPECT_EQ(BASSMOD_MusicGetPosition(), 0xFFFFFFFFu) << "a refused load leaves no module";
+  EXPECT_EQ(BASSMOD_MusicPlayEx(0, 1, 1), 0);
+  Advance(100);
   std::vector<uint8_t> shifted(7, 0);
   shifted.insert(shifted.end(), bytes_.begin(), bytes_.end());
   EXPECT_EQ(BASSMOD_MusicLoad(1, shifted.data(), 7, size, 0), 1);
@@ -103,7 +108,11 @@ TEST_F(BassmodCalls, PositionIsTheRowHeardAndStopResumeKeepIt) {
   EXPECT_EQ(BASSMOD_MusicGetPosition(), Position(1, 1));
 
   const std::uint32_t saved = BASSMOD_MusicGetPosition();
+  const std::int16_t before = Advance(1)[0];
   EXPECT_EQ(BASSMOD_MusicStop(), 1);
+  const auto fade = Advance(200);
+  EXPECT_NE(fade[0], 0) << "the sound fades out rather than stops dead";
+  EXPECT_LE(std::abs(fade[0] - before), std::abs(static_cast<int>(before)) / 8 + 1);
   Advance(5 * kRowFrames);
   EXPECT_EQ(BASSMOD_MusicGetPosition(), saved) << "stopped: no further";
   const auto silence = Advance(100);

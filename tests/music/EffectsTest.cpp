@@ -59,6 +59,7 @@ TEST(ReplayerEffects, VolumeEffects) {
       {"note cut EC2 at tick 2", {0, 0, 0, 0x0E, 0xC2}, 2, 32},
       {"note cut EC2 after tick 2", {0, 0, 0, 0x0E, 0xC2}, 3, 0},
       {"key off without envelope", {xm::kKeyOff, 0, 0, 0, 0}, 1, 0},
+      {"key off with an instrument number sounds on", {xm::kKeyOff, 1, 0, 0, 0}, 1, 64},
       {"K02 key off at tick 2", {0, 0, 0, 0x14, 0x02}, 3, 0},
       {"a note alone keeps the volume", {xm::Note("D-4"), 0, 0, 0, 0}, 1, 32},
       {"an instrument resets the volume", {0, 1, 0, 0, 0}, 1, 64},
@@ -157,6 +158,35 @@ TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {
   EXPECT_EQ(r.channel().fadeout, 32768 - 3 * 4096);
   r.Ticks(6);
   EXPECT_EQ(r.channel().fadeout, 0);
+}
+
+TEST(ReplayerEffects, ArpeggioRunsBaseThenSecondThenFirstNote) {
+  Replayer r(NoteThen({0, 0, 0, 0x00, 0x47}));
+  r.Ticks(6);
+  const int expected[] = {0, 7, 4, 0, 7, 4};
+  for (int t = 0; t < 6; ++t) {
+    r.Ticks(1);
+    EXPECT_EQ(r.channel().arpeggioSemitones, expected[t]) << "tick " << t;
+  }
+}
+
+TEST(ReplayerEffects, TremorAlternatesAndAnEndedTremorStaysSilent) {
+  xm::Module m = NoteThen({0, 0, 0, 0x1D, 0x21});  // 3 ticks on, 2 off
+  m.patterns[0].At(2, 0) = {0, 0, 0, 0x1D, 0x00};
+  m.patterns[0].At(3, 0) = {0, 0, 0, 0x0C, 0x20};  // a new volume lifts the silence
+  Replayer r(m);
+  r.Ticks(6);
+  std::vector<bool> muted;
+  for (int t = 0; t < 12; ++t) {
+    r.Ticks(1);
+    muted.push_back(r.channel().tremorMuted);
+  }
+  // Row 1: ticks 1-3 on, 4-5 off; row 2 starts off (tick 0 does not count), then on again.
+  const std::vector<bool> expected = {false, false, false, false, true, true,
+                                      true,  false, false, false, true, true};
+  EXPECT_EQ(muted, expected);
+  r.Ticks(1);
+  EXPECT_FALSE(r.channel().tremorMuted);
 }
 
 TEST(ReplayerEffects, GlobalVolumeAndSpeedChanges) {
