@@ -1,10 +1,18 @@
 #include "music/Mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace engine {
+namespace {
+
+constexpr std::int64_t kOne = std::int64_t{1} << 32;
+
+inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n) << 32; }
+
+}  // namespace
 
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
@@ -37,16 +45,16 @@ void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, 
   Voice& v = voices_[Slot(channel)];
   const float left = v.targetLeft, right = v.targetRight;
   v = Voice{};
+  v.targetLeft = left;
+  v.targetRight = right;
   if (sample.length == 0 || start >= sample.length) return;
   v.data = pcm + sample.dataOffset;
   v.length = sample.length;
   v.loop = sample.loop;
   v.loopStart = sample.loopStart;
   v.loopEnd = sample.loopStart + sample.loopLength;
-  v.position = static_cast<std::uint64_t>(start) << 32;
+  v.position = Frames(start);
   v.active = true;
-  v.targetLeft = left;
-  v.targetRight = right;
 }
 
 void Mixer::Update(int channel, double frequency, float left, float right) {
@@ -56,102 +64,121 @@ void Mixer::Update(int channel, double frequency, float left, float right) {
     v.targetRight = right;
     return;
   }
-  const double step = std::max(0.0, frequency) / rate_ * 4294967296.0;
-  v.step = step >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() / 2 : static_cast<std::uint64_t>(step);
+  // Capped at 2^16 frames a step: far above any audible pitch, and no overflow.
+  const double step = std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0;
+  v.step = static_cast<std::int64_t>(step);
   StartRamp(v, left, right);
 }
 
-// Moves one frame on; false once a sample without a loop has run out.
-bool Mixer::Advance(Voice& v) {
-  if (v.backwards) {
-    const std::uint64_t lowest = static_cast<std::uint64_t>(v.loopStart) << 32;
-    if (v.position < lowest + v.step) {
-      const std::uint64_t under = lowest + v.step - v.position;
-      v.position = lowest + under;
+bool Mixer::Wrap(Voice& v) {
+  if (v.loop == LoopType::kNone) return v.position < Frames(v.length);
+  const std::int64_t start = Frames(v.loopStart), end = Frames(v.loopEnd), span = end - start;
+  for (;;) {
+    if (!v.backwards && v.position >= end) {
+      const std::int64_t over = (v.position - end) % span;
+      if (v.loop == LoopType::kForward) {
+        v.position = start + over;
+      } else {
+        v.position = end - kOne - over;
+        if (v.position < start) v.position = start;
+        v.backwards = true;
+      }
+    } else if (v.backwards && v.position < start) {
+      v.position = start + (start - v.position) % span;
       v.backwards = false;
     } else {
-      v.position -= v.step;
-    }
-  } else {
-    v.position += v.step;
-  }
-  const std::uint64_t end = static_cast<std::uint64_t>(v.loop == LoopType::kNone ? v.length : v.loopEnd) << 32;
-  while (v.position >= end && !v.backwards) {
-    if (v.loop == LoopType::kNone) return false;
-    const std::uint64_t over = v.position - end;
-    const std::uint64_t loopLength = static_cast<std::uint64_t>(v.loopEnd - v.loopStart) << 32;
-    if (v.loop == LoopType::kForward) {
-      v.position = (static_cast<std::uint64_t>(v.loopStart) << 32) + over % loopLength;
-    } else {
-      const std::uint64_t back = over % loopLength;
-      // Mirror into the loop; the last frame is not played twice.
-      v.position = end - (std::uint64_t{1} << 32) - std::min(back, end - (std::uint64_t{1} << 32) -
-                                                                        (static_cast<std::uint64_t>(v.loopStart) << 32));
-      v.backwards = true;
+      return true;
     }
   }
-  return true;
 }
 
-std::int32_t Mixer::Fetch(const Voice& v, std::int64_t index) const {
-  if (v.loop != LoopType::kNone && index >= static_cast<std::int64_t>(v.loopEnd)) {
-    const std::int64_t len = v.loopEnd - v.loopStart;
-    if (v.loop == LoopType::kForward) {
-      index = v.loopStart + (index - v.loopStart) % len;
-    } else {
-      index = static_cast<std::int64_t>(v.loopEnd) - 1 - (index - v.loopEnd) % len;
+// Catmull-Rom spline weights for 1024 fractional positions, Q14.
+struct CubicTable {
+  std::array<std::array<std::int32_t, 4>, 1024> weights{};
+  CubicTable() {
+    for (std::size_t p = 0; p < weights.size(); ++p) {
+      const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
+      const double w[4] = {-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1.0, -1.5 * t3 + 2.0 * t2 + 0.5 * t,
+                           0.5 * t3 - 0.5 * t2};
+      for (std::size_t k = 0; k < 4; ++k) weights[p][k] = static_cast<std::int32_t>(std::lround(w[k] * 16384.0));
     }
   }
-  if (index < 0 || index >= static_cast<std::int64_t>(v.length)) return 0;
-  return v.data[index];
+};
+
+const CubicTable& Cubic() {
+  static const CubicTable table;
+  return table;
 }
 
-float Mixer::Read(const Voice& v) const {
-  const auto i = static_cast<std::int64_t>(v.position >> 32);
-  const float t = static_cast<float>(v.position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-  const int direction = v.backwards ? -1 : 1;
-  const float s0 = static_cast<float>(Fetch(v, i));
-  switch (interpolation_) {
-    case Interpolation::kNone: return s0;
-    case Interpolation::kLinear: {
-      if (v.backwards) return s0;  // going backwards the next frame is the one below; keep it plain
-      const float s1 = static_cast<float>(Fetch(v, i + 1));
-      return s0 + (s1 - s0) * t;
+constexpr double kGainOne = 16777216.0;  // gains in Q24 inside a run
+
+template <Interpolation kind>
+void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
+  const std::int16_t* d = v.data;
+  std::int64_t pos = v.position;
+  const std::int64_t step = v.backwards ? -v.step : v.step;
+  std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
+  std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
+  const std::int64_t rl = ramping ? static_cast<std::int64_t>(v.rampLeft * kGainOne) : 0;
+  const std::int64_t rr = ramping ? static_cast<std::int64_t>(v.rampRight * kGainOne) : 0;
+  const auto& cubic = Cubic().weights;
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    const std::int64_t i = pos >> 32;
+    std::int64_t s;
+    if constexpr (kind == Interpolation::kNone) {
+      s = d[i];
+    } else if constexpr (kind == Interpolation::kLinear) {
+      const auto t = static_cast<std::int32_t>((pos & 0xFFFFFFFF) >> 17);  // Q15
+      s = d[i] + (((d[i + 1] - d[i]) * t) >> 15);
+    } else {
+      const auto& w = cubic[static_cast<std::size_t>((pos & 0xFFFFFFFF) >> 22)];
+      s = (w[0] * d[i - 1] + w[1] * d[i] + w[2] * d[i + 1] + w[3] * d[i + 2]) >> 14;
     }
-    case Interpolation::kCubic: {
-      if (direction < 0) return s0;
-      const float sm = static_cast<float>(Fetch(v, i - 1));
-      const float s1 = static_cast<float>(Fetch(v, i + 1));
-      const float s2 = static_cast<float>(Fetch(v, i + 2));
-      // Catmull-Rom spline through the four neighbours.
-      const float a = -0.5f * sm + 1.5f * s0 - 1.5f * s1 + 0.5f * s2;
-      const float b = sm - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-      const float c = -0.5f * sm + 0.5f * s1;
-      return ((a * t + b) * t + c) * t + s0;
-    }
+    gl += rl;
+    gr += rr;
+    out[2 * f] += static_cast<std::int32_t>((s * gl) >> 24);
+    out[2 * f + 1] += static_cast<std::int32_t>((s * gr) >> 24);
+    pos += step;
   }
-  return s0;
+  v.position = pos;
+  v.gainLeft = static_cast<float>(gl / kGainOne);
+  v.gainRight = static_cast<float>(gr / kGainOne);
 }
 
 void Mixer::MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames) {
-  for (std::uint32_t f = 0; f < frames && v.active; ++f) {
-    if (v.rampFrames > 0) {
-      v.gainLeft += v.rampLeft;
-      v.gainRight += v.rampRight;
-      if (--v.rampFrames == 0) {
+  std::uint32_t done = 0;
+  while (done < frames && v.active) {
+    if (!Wrap(v)) {
+      v.active = false;
+      break;
+    }
+    // Frames until the next boundary: no wrap is needed inside a run.
+    std::int64_t room;
+    if (v.step == 0) {
+      room = frames;
+    } else if (v.backwards) {
+      room = (v.position - Frames(v.loopStart)) / v.step + 1;
+    } else {
+      const std::int64_t end = Frames(v.loop == LoopType::kNone ? v.length : v.loopEnd);
+      room = (end - v.position + v.step - 1) / v.step;
+    }
+    std::uint32_t n = static_cast<std::uint32_t>(std::min<std::int64_t>(room, frames - done));
+    const bool ramping = v.rampFrames > 0;
+    if (ramping) n = std::min<std::uint32_t>(n, static_cast<std::uint32_t>(v.rampFrames));
+    n = std::max<std::uint32_t>(n, 1);
+    switch (interpolation_) {
+      case Interpolation::kNone: MixRun<Interpolation::kNone>(v, out + 2 * done, n, ramping); break;
+      case Interpolation::kLinear: MixRun<Interpolation::kLinear>(v, out + 2 * done, n, ramping); break;
+      case Interpolation::kCubic: MixRun<Interpolation::kCubic>(v, out + 2 * done, n, ramping); break;
+    }
+    done += n;
+    if (ramping) {
+      v.rampFrames -= static_cast<int>(n);
+      if (v.rampFrames == 0) {
         v.gainLeft = v.targetLeft;
         v.gainRight = v.targetRight;
-        if (v.stopAfterRamp) {
-          v.active = false;
-          break;
-        }
+        if (v.stopAfterRamp) v.active = false;
       }
-    }
-    const float s = Read(v);
-    out[2 * f] += static_cast<std::int32_t>(s * v.gainLeft);
-    out[2 * f + 1] += static_cast<std::int32_t>(s * v.gainRight);
-    if (!Advance(v)) {
-      v.active = false;
     }
   }
 }

@@ -17,8 +17,8 @@ struct Voice {
   std::uint32_t loopStart = 0;
   std::uint32_t loopEnd = 0;
   LoopType loop = LoopType::kNone;
-  std::uint64_t position = 0;  // 32.32 fixed point, in sample frames
-  std::uint64_t step = 0;      // 32.32 fixed point
+  std::int64_t position = 0;  // 32.32 fixed point, in sample frames
+  std::int64_t step = 0;      // 32.32 fixed point, never negative
   bool backwards = false;
   bool active = false;
   float gainLeft = 0, gainRight = 0;
@@ -49,9 +49,11 @@ class Mixer {
   static std::size_t Slot(int channel) { return static_cast<std::size_t>(channel) * 2; }
   void MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames);
   void StartRamp(Voice& v, float left, float right);
-  bool Advance(Voice& v);
-  std::int32_t Fetch(const Voice& v, std::int64_t index) const;
-  float Read(const Voice& v) const;
+  // Brings a voice that ran past a loop boundary back inside; false when a
+  // sample without a loop has ended.
+  static bool Wrap(Voice& v);
+  template <Interpolation kind>
+  static void MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping);
 
   std::array<Voice, kMaxChannels * 2> voices_{};
   std::uint32_t rate_ = 44100;

@@ -127,6 +127,22 @@ void DecodeDelta16(const std::uint8_t* src, std::uint32_t count, std::int16_t* d
   }
 }
 
+// A looped sample never plays past its loop end, so the frames there are
+// dropped; the guard frames after the end repeat what playback reaches next,
+// which lets the interpolation read its neighbours without bounds checks.
+void WriteGuardFrames(Sample& smp, std::int16_t* frames) {
+  if (smp.loop != LoopType::kNone) smp.length = smp.loopStart + smp.loopLength;
+  for (std::uint32_t k = 0; k < kGuardFramesAfter; ++k) {
+    std::int16_t v = 0;
+    if (smp.loop == LoopType::kForward) {
+      v = frames[smp.loopStart + k % smp.loopLength];
+    } else if (smp.loop == LoopType::kPingPong) {
+      v = frames[smp.loopStart + smp.loopLength - 1 - k % smp.loopLength];
+    }
+    frames[smp.length + k] = v;
+  }
+}
+
 struct SampleHeader {
   std::uint32_t byteLength;
   bool sixteenBit;
@@ -192,14 +208,17 @@ LoadResult ReadInstrument(const Reader& r, std::size_t& at, Instrument& ins, std
     if (!r.Has(at, bytes)) return Fail(which + "sample " + std::to_string(s + 1) + " data truncated");
     if (pcm.size() + bytes > kMaxSampleBytes) return Fail(which + "sample data too large");
     Sample& smp = ins.samples[s];
+    pcm.resize(pcm.size() + kGuardFramesBefore);
     smp.dataOffset = static_cast<std::uint32_t>(pcm.size());
-    pcm.resize(pcm.size() + smp.length);
+    pcm.resize(pcm.size() + smp.length + kGuardFramesAfter);
+    std::int16_t* frames = pcm.data() + smp.dataOffset;
     if (raw[s].sixteenBit) {
-      DecodeDelta16(r.At(at), smp.length, pcm.data() + smp.dataOffset);
+      DecodeDelta16(r.At(at), smp.length, frames);
     } else {
-      DecodeDelta8(r.At(at), smp.length, pcm.data() + smp.dataOffset);
+      DecodeDelta8(r.At(at), smp.length, frames);
     }
     at += bytes;
+    WriteGuardFrames(smp, frames);
   }
   return LoadResult{true, {}};
 }

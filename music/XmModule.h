@@ -13,6 +13,10 @@ inline constexpr int kMaxOrders = 256;
 inline constexpr int kMaxInstruments = 128;
 inline constexpr int kMaxSamplesPerInstrument = 16;
 inline constexpr int kNoteKeyOff = 97;
+// Every sample's frames in Module::sampleData have these many guard frames
+// before and after them, for the interpolation's neighbours.
+inline constexpr std::uint32_t kGuardFramesBefore = 2;
+inline constexpr std::uint32_t kGuardFramesAfter = 4;
 
 struct Cell {
   std::uint8_t note = 0;        // 0 none, 1..96, 97 key off

@@ -63,6 +63,8 @@ void AdvanceEnvelope(const Envelope& e, int& tick, bool keyOn) {
   }
 }
 
+bool IsTonePorta(const Cell& c) { return c.effect == 3 || c.effect == 5 || (c.volume & 0xF0) == 0xF0; }
+
 }  // namespace
 
 void Player::Start(const Module* module, std::uint32_t rate) {
@@ -71,7 +73,7 @@ void Player::Start(const Module* module, std::uint32_t rate) {
   mixer_.Reset(rate_);
   const int ch = module ? module->channels : 1;
   // Headroom grows with the channel count so that busy modules stay clear of saturation.
-  channelGain_ = static_cast<float>(0.5 * std::min(1.0, std::sqrt(8.0 / std::max(1, ch))));
+  channelGain_ = static_cast<float>(0.3 * std::min(1.0, std::sqrt(8.0 / std::max(1, ch))));
   Reset();
 }
 
@@ -85,7 +87,6 @@ void Player::Reset() {
   delayRepeat_ = false;
   jumpPending_ = breakPending_ = loopPending_ = false;
   songEnded_ = rowStarted_ = false;
-  tickRemainder_ = 0;
   tickFramesLeft_ = 0;
   framesRendered_ = 0;
   visited_.reset();
@@ -131,13 +132,9 @@ void Player::Render(std::int32_t* out, std::uint32_t frames) {
 
 std::uint32_t Player::RunTick() {
   ProcessTick();
-  // A tick lasts rate * 2.5 / tempo frames; the remainder carries over so that
-  // long renderings keep exact time.
-  tickRemainder_ += static_cast<std::uint64_t>(rate_) * 5;
-  const std::uint64_t divisor = static_cast<std::uint64_t>(tempo_) * 2;
-  const auto frames = static_cast<std::uint32_t>(tickRemainder_ / divisor);
-  tickRemainder_ %= divisor;
-  return std::max<std::uint32_t>(frames, 1);
+  // A tick lasts rate * 2.5 / tempo frames, cut to a whole frame as the
+  // tracker's mixer does; other players agree, so row times match theirs.
+  return std::max<std::uint32_t>(rate_ * 5 / (static_cast<std::uint32_t>(tempo_) * 2), 1);
 }
 
 void Player::ProcessTick() {
@@ -166,10 +163,15 @@ void Player::StartRow() {
   if (rowHook_) rowHook_(rowHookContext_, order_, row_);
   for (int c = 0; c < module_->channels; ++c) {
     ChannelState& ch = channels_[static_cast<std::size_t>(c)];
-    ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
     const Cell* cell = module_->CellAt(pattern_, row_, c);
     ch.cell = cell ? *cell : Cell{};
+    ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
     ReadCell(c, ch);
+    // A vibrato that goes on stays bent through the row's first tick, at its
+    // current position: the tracker does not move it there.
+    const bool vibratoGoesOn = ch.cell.effect == 0x4 || ch.cell.effect == 0x6 || (ch.cell.volume >> 4) == 0xB;
+    const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
+    if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
   }
   if (patternDelay_ > 0) {
     patternDelayLeft_ = patternDelay_;
@@ -207,10 +209,12 @@ const Instrument* Player::InstrumentOf(const ChannelState& ch) const {
 
 int Player::NotePeriod(int note, int finetune) const {
   const int real = std::clamp(note, 1, 119);
+  // The tracker keeps finetune to a sixteenth of a semitone (it drops the low three bits).
+  const int fine = finetune >> 3;
   if (module_->linearFrequencies) {
-    return std::clamp(7680 - (real - 1) * 64 - finetune / 2, kMinPeriod, kMaxPeriod);
+    return std::clamp(7680 - (real - 1) * 64 - fine * 4, kMinPeriod, kMaxPeriod);
   }
-  const double semis = (real - 49) + finetune / 128.0;
+  const double semis = (real - 49) + fine / 16.0;
   return std::clamp(static_cast<int>(std::lround(1712.0 * std::pow(2.0, -semis / 12.0))), kMinPeriod, kMaxPeriod);
 }
 
@@ -241,8 +245,6 @@ void Player::KeyOff(ChannelState& ch) {
   const Instrument* ins = InstrumentOf(ch);
   if (!ins || !ins->volumeEnvelope.enabled) ch.volume = 0;
 }
-
-bool IsTonePorta(const Cell& c) { return c.effect == 3 || c.effect == 5 || (c.volume & 0xF0) == 0xF0; }
 
 void Player::TriggerNote(int c, ChannelState& ch) {
   const Cell& cell = ch.cell;
@@ -489,7 +491,9 @@ void Player::TickEffects(int c, ChannelState& ch) {
   switch (e) {
     case 0x0:
       if (p) {
-        const int phase = tick_ % 3;
+        // The tracker counts its ticks down, so the pattern is base, y, x at
+        // tick 0, 1, 2 of a row whose speed is a multiple of three.
+        const int phase = (speed_ - tick_) % 3;
         ch.arpeggioSemitones = phase == 1 ? x : phase == 2 ? y : 0;
       }
       break;
@@ -564,7 +568,7 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
   pan = std::clamp(pan, 0, 255);
   pan = 128 + (pan - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);
-  double frequency = PeriodFrequency(ch.period + ch.periodDelta + autoVibrato);
+  double frequency = PeriodFrequency(ch.period + ch.periodDelta - autoVibrato);
   if (ch.arpeggioSemitones) frequency *= std::pow(2.0, ch.arpeggioSemitones / 12.0);
   const double gain = level * channelGain_;
   mixer_.Update(c, frequency, static_cast<float>(gain * left), static_cast<float>(gain * right));

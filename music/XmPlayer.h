@@ -82,8 +82,6 @@ class Player {
   bool rowStartedOnLastTick() const { return rowStarted_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
-  // Exact length of one tick in milliseconds at the current tempo.
-  double TickMilliseconds() const { return 2500.0 / tempo_; }
   // Called at every row start with the row being started.
   using RowHook = void (*)(void* context, int order, int row);
   void SetRowHook(RowHook hook, void* context) { rowHook_ = hook; rowHookContext_ = context; }
@@ -124,7 +122,6 @@ class Player {
   int jumpOrder_ = 0, breakRow_ = 0, loopTargetRow_ = 0;
   bool songEnded_ = false, rowStarted_ = false;
   std::bitset<kMaxOrders> visited_;
-  std::uint64_t tickRemainder_ = 0;
   std::uint64_t framesRendered_ = 0;
   int panSeparation_ = 100;
   float channelGain_ = 0.5f;

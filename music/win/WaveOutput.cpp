@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kBufferCount = 4;
-constexpr std::uint32_t kBufferMilliseconds = 10;  // 4 x 10 ms queued at most
+constexpr int kBufferCount = 5;
+constexpr std::uint32_t kBufferMilliseconds = 10;  // 5 x 10 ms queued at most
 
 struct WaveOutputState {
   bool silent = false;
@@ -62,6 +62,8 @@ void Queue(int index) {
 }
 
 void Run() {
+  // A late refill is heard as a gap; the thread does little, so let it go first.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   for (int i = 0; i < kBufferCount; ++i) Queue(i);
   int next = 0;
   while (!gWave.stop.load()) {

@@ -143,6 +143,23 @@ TEST_F(BassmodCalls, VolumeAndPanSeparationShapeTheOutput) {
   EXPECT_EQ(peak(mono, 0), peak(mono, 1)) << "no separation: both sides equal";
 }
 
+TEST_F(BassmodCalls, LoudMixesSaturateInsteadOfWrapping) {
+  xm::Module m = testmod::Blank(32, 4, 1);
+  for (unsigned c = 0; c < 32; ++c) m.patterns[0].At(0, c) = {xm::Note("C-4"), 1, 0, 0, 0};
+  xm::Instrument& level = m.instruments.emplace_back();
+  level.keymap.fill(0);
+  xm::Sample& s = level.samples.emplace_back();
+  s.frames.assign(16, 127);  // a constant full level: 32 of them far exceed 16 bits
+  s.loop = xm::LoopType::Forward;
+  s.loopLength = 16;
+  const auto loud = testmod::Bytes(m);
+  ASSERT_EQ(BASSMOD_Init(-1, kRate, 0), 1);
+  ASSERT_EQ(BASSMOD_MusicLoad(1, loud.data(), 0, static_cast<std::uint32_t>(loud.size()), 0), 1);
+  ASSERT_EQ(BASSMOD_MusicPlayEx(0, 1, 1), 1);
+  Advance(500);
+  for (std::int16_t v : Advance(300)) ASSERT_EQ(v, 32767);
+}
+
 TEST_F(BassmodCalls, RealTimeOutputAdvancesWhileBothThreadsCall) {
   HostOutputSetManual(false);
   InitAndLoad();

@@ -43,9 +43,14 @@ TEST(XmLoader, ReadsPatternsInstrumentsAndDecodesBothSampleWidths) {
   EXPECT_EQ(s8.length, 32u);
   EXPECT_EQ(m.sampleData[s8.dataOffset], 100 * 256);
   EXPECT_EQ(m.sampleData[s8.dataOffset + 16], -100 * 256);
-  EXPECT_EQ(s16.length, 32u);
+  EXPECT_EQ(s16.length, 24u) << "a looped sample ends at its loop end";
   EXPECT_EQ(m.sampleData[s16.dataOffset + 1], 20000);
-  EXPECT_EQ(m.sampleData[s16.dataOffset + 31], -20000);
+  EXPECT_EQ(m.sampleData[s16.dataOffset + 23], -20000);
+  // Guard frames after the end repeat what playback meets next: the forward
+  // loop's start, the ping-pong loop's way back.
+  EXPECT_EQ(m.sampleData[s8.dataOffset + 32], m.sampleData[s8.dataOffset]);
+  EXPECT_EQ(m.sampleData[s16.dataOffset + 24], m.sampleData[s16.dataOffset + 23]);
+  EXPECT_EQ(m.sampleData[s16.dataOffset + 25], m.sampleData[s16.dataOffset + 22]);
   EXPECT_EQ(s16.loop, engine::LoopType::kPingPong);
   EXPECT_EQ(s16.loopStart, 4u);
   EXPECT_EQ(s16.loopLength, 20u);

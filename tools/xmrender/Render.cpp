@@ -42,13 +42,13 @@ Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::I
   const auto limit = static_cast<std::uint64_t>(maxSeconds * rate);
   while (!player.songEnded() && out.frames < limit) {
     const std::uint32_t frames = player.RunTick();
-    context.ms += player.TickMilliseconds();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
     player.mixer().Mix(mix.data(), frames);
     if (keepAudio) {
       for (std::int32_t s : mix) out.stereo.push_back(static_cast<std::int16_t>(std::clamp(s, -32768, 32767)));
     }
     out.frames += frames;
+    context.ms = static_cast<double>(out.frames) * 1000.0 / rate;
   }
   player.SetRowHook(nullptr, nullptr);
   out.durationMs = context.ms;
@@ -71,8 +71,14 @@ bool WriteWav(const std::string& path, const std::vector<std::int16_t>& stereo, 
   PutU16(f, 16);
   std::fwrite("data", 1, 4, f);
   PutU32(f, bytes);
-  for (std::int16_t s : stereo) PutU16(f, static_cast<std::uint16_t>(s));
-  return std::fclose(f) == 0;
+  std::vector<unsigned char> bytesOut(stereo.size() * 2);
+  for (std::size_t i = 0; i < stereo.size(); ++i) {
+    const auto v = static_cast<std::uint16_t>(stereo[i]);
+    bytesOut[2 * i] = static_cast<unsigned char>(v);
+    bytesOut[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+  }
+  const bool written = std::fwrite(bytesOut.data(), 1, bytesOut.size(), f) == bytesOut.size();
+  return std::fclose(f) == 0 && written;
 }
 
 bool WriteTimeline(const std::string& path, const Rendering& r) {

@@ -1,5 +1,5 @@
 // xmrender IN.xm OUT.wav [--rate N] [--interpolation none|linear|cubic] [--timeline FILE]
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +63,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: %s: %s\n", positional[0].c_str(), loaded.error.c_str());
     return 1;
   }
-  const auto start = std::chrono::steady_clock::now();
+  // CPU time, not wall time: the figure should not depend on what else runs.
+  const std::clock_t start = std::clock();
   const Rendering r = RenderSong(module, rate, interpolation);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   if (!WriteWav(positional[1], r.stereo, rate)) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", positional[1].c_str());
     return 1;
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", timeline.c_str());
     return 1;
   }
-  std::printf("xmrender: %s: %d channels, %zu rows, %.3f s at %u Hz, rendered %.1fx real time\n",
+  std::printf("xmrender: %s: %d channels, %zu rows, %.3f s at %u Hz, rendered %.1fx real time (CPU)\n",
               positional[0].c_str(), module.channels, r.rows.size(), r.durationMs / 1000.0, rate,
               seconds > 0 ? r.durationMs / 1000.0 / seconds : 0.0);
   return 0;

@@ -1,0 +1,91 @@
+// What the mixer makes of the replayer's voices: pan law, separation, declicking.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "music/XmLoader.h"
+#include "music/XmPlayer.h"
+#include "tests/music/TestModules.h"
+
+namespace {
+
+// A looped sample of constant level, so that every output frame shows the gains.
+xm::Instrument Level() {
+  xm::Instrument in;
+  in.keymap.fill(0);
+  xm::Sample& s = in.samples.emplace_back();
+  s.frames.assign(16, 100);
+  s.loop = xm::LoopType::Forward;
+  s.loopLength = 16;
+  return in;
+}
+
+class Render {
+ public:
+  Render(const xm::Module& m, int separation = 100) {
+    bytes_ = testmod::Bytes(m);
+    EXPECT_TRUE(engine::LoadModule(bytes_.data(), bytes_.size(), module_).ok);
+    player_.Start(&module_, 44100);
+    player_.SetPanSeparation(separation);
+  }
+  // Stereo frames from the current point on.
+  std::vector<std::int32_t> Frames(std::uint32_t n) {
+    std::vector<std::int32_t> out(2 * static_cast<size_t>(n), 0);
+    player_.Render(out.data(), n);
+    return out;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  engine::Module module_;
+  engine::Player player_;
+};
+
+TEST(Mixer, SquareRootPanLawAndSeparation) {
+  struct PanCase {
+    int panning, separation;
+    double leftOverRight;  // expected ratio; -1 = right silent
+  };
+  const PanCase cases[] = {
+      {128, 100, 1.0},
+      {0, 100, -1},
+      {64, 100, std::sqrt(192.0 / 64.0)},
+      {0, 40, std::sqrt((256.0 - 77) / 77.0)},  // 128 - 128 * 0.4 = 76.8, cut to 77
+      {255, 0, 1.0},
+  };
+  for (const PanCase& c : cases) {
+    xm::Module m = testmod::Blank(1, 4);
+    m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0x08, static_cast<uint8_t>(c.panning)};
+    m.instruments.push_back(Level());
+    Render r(m, c.separation);
+    const auto f = r.Frames(2000);
+    const double left = f[2 * 1500], right = f[2 * 1500 + 1];
+    ASSERT_GT(left, 0) << c.panning;
+    if (c.leftOverRight < 0) {
+      EXPECT_EQ(right, 0) << c.panning;
+    } else {
+      EXPECT_NEAR(left / right, c.leftOverRight, 0.02) << c.panning << " at " << c.separation;
+    }
+  }
+}
+
+TEST(Mixer, NotesStartAndStopWithoutASteps) {
+  xm::Module m = testmod::Blank(1, 4, 1);
+  m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0, 0};
+  m.patterns[0].At(2, 0) = {0, 0, 0, 0x0C, 0x00};  // volume 0 on row 2
+  m.instruments.push_back(Level());
+  Render r(m);
+  const auto f = r.Frames(3 * 882);
+  const std::int32_t steady = f[2 * 800];
+  ASSERT_GT(steady, 1000);
+  EXPECT_LT(std::abs(f[0]), steady / 10) << "the attack ramps up";
+  for (size_t i = 1; i < 882; ++i) {
+    ASSERT_LE(std::abs(f[2 * i] - f[2 * (i - 1)]), steady / 8) << "frame " << i;
+  }
+  EXPECT_GT(f[2 * (2 * 882)], steady / 2) << "the cut fades rather than drops";
+  EXPECT_EQ(f[2 * (2 * 882 + 200)], 0);
+}
+
+}  // namespace
