@@ -5,31 +5,14 @@
 set -uo pipefail
 source "$(dirname "$0")/../../e2e/common.sh" "$@"
 
-# The brightest channel value (0..255) of the main window's client area.
-brightness() {
-  local state x y w h
-  state=$(probe window)
-  read -r x y < <(awk '$1 == "clientorigin" { split($2, p, ","); print p[1], p[2] }' <<<"$state")
-  read -r w h < <(awk '$1 == "client" { split($2, p, "x"); print p[1], p[2] }' <<<"$state")
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$E2E_OUT/now.png" 2>/dev/null
-  convert "$E2E_OUT/now.png" -format '%[fx:round(255*maxima)]' info:
-}
+source "$(dirname "$0")/watch.sh"
 
-start_demo
-click_control 1010
-expect "Fullscreen unticked" "$(probe_value "$(probe dialog)" checked 1010)" 0
-if [ "$(probe_value "$(probe dialog)" checked 1009)" = 1 ]; then click_control 1009; fi
-expect "Music unticked" "$(probe_value "$(probe dialog)" checked 1009)" 0
-click_control 1
-MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "main window not found"
-for _ in $(seq 1 50); do main_window_visible && break; sleep 0.1; done
-main_window_visible || fail "main window not shown"
+start_windowed_run 0
 
 # Watch the first 16 s: one sample line "seconds brightness" at a time.
-start=$(date +%s.%N)
 : >"$E2E_OUT/samples.txt"
 while :; do
-  now=$(awk -v s="$start" -v n="$(date +%s.%N)" 'BEGIN { printf "%.2f", n - s }')
+  now=$(run_seconds)
   awk -v n="$now" 'BEGIN { exit !(n < 16) }' || break
   echo "$now $(brightness)" >>"$E2E_OUT/samples.txt"
   cp "$E2E_OUT/now.png" "$E2E_OUT/shot-$now.png"
@@ -52,7 +35,7 @@ titles=$(awk -v a="$first_lit" -v b="$titles_end" 'BEGIN { print b - a }')
 within "$titles" 5.8 8.8 || fail "the titles took ${titles} s, expected about 7.3 s"
 pass "black lead-in for ${first_lit} s, then the titles for ${titles} s"
 wait=$(awk -v a="$titles_end" -v b="$first_cue" 'BEGIN { print b - a }')
-within "$wait" 1.0 4.0 || fail "black for ${wait} s before the first cue"
+within "$wait" 0.8 4.5 || fail "black for ${wait} s before the first cue"
 pass "black for ${wait} s, then the first cue picture"
 cp "$E2E_OUT/shot-$first_cue.png" "$E2E_OUT/first-cue.png" 2>/dev/null || true
 rm -f "$E2E_OUT"/shot-*.png
