@@ -68,7 +68,7 @@ void Mixer::Update(int channel, double frequency, float left, float right) {
   const double step = std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0;
   v.step = static_cast<std::int64_t>(step);
   // Most ticks leave a note's level alone; only a change needs a glide.
-  if (left != v.targetLeft || right != v.targetRight) StartRamp(v, left, right);
+  if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) StartRamp(v, left, right);
 }
 
 bool Mixer::Wrap(Voice& v) {
