@@ -68,17 +68,18 @@ void DrawCaption(Picture& p, int index) {
 
 void DrawBigLetter(Picture& p) {
   // A P for Pomelira that fills the frame, cut by sunset slits.
-  const Shape outer = Polygon({{70, 4}, {214, 4}, {262, 44}, {262, 102}, {214, 142}, {136, 142},
-                               {136, 196}, {70, 196}});
-  const Shape counter = Polygon({{136, 50}, {188, 50}, {200, 62}, {200, 84}, {188, 96}, {136, 96}});
+  const Shape outer = Polygon({{62, 2}, {216, 2}, {270, 46}, {270, 106}, {216, 150}, {136, 150},
+                               {136, 198}, {62, 198}});
+  const Shape counter = Polygon({{136, 52}, {190, 52}, {202, 64}, {202, 88}, {190, 100}, {136, 100}});
   std::vector<Shape> slits;
-  for (int k = 0; k < 7; ++k) {
-    const double y = 118 + k * 11.5, h = 1.5 + k * 0.9;
+  for (int k = 0; k < 6; ++k) {
+    const double y = 156 + k * 7, h = 1 + k * 0.7;
     slits.push_back(Box(0, y, kWidth, y + h));
   }
   Fill(p, Subtract(Subtract(outer, counter), Union(slits)), ink::kCaption);
-  Fill(p, Box(8, 194, 58, 196), ink::kCaption);
-  Fill(p, Box(274, 4, 312, 6), ink::kCaption);
+  Fill(p, Box(8, 194, 50, 196), ink::kCaption);
+  Fill(p, Box(282, 2, 312, 4), ink::kCaption);
+  Fill(p, Box(148, 194, 312, 196), ink::kCaption);
 }
 
 void DrawHiddenCard(Picture& p) {
@@ -101,7 +102,7 @@ void DrawHiddenCard(Picture& p) {
 }
 
 void DrawGroupLogo(Picture& p) {
-  const TextStyle style{84, 11, 6, 0.2};
+  const TextStyle style{78, 11, 11, 0.2};
   const double width = TextWidth("bLIX", style);
   const double top = 44;
   const Shape letters = Text("bLIX", {(kWidth - width) / 2 - 8, top}, style);
@@ -110,7 +111,7 @@ void DrawGroupLogo(Picture& p) {
   Fill(p, Grow(Union(depth), 2), ink::kLogoDepth);
   Fill(p, Grow(letters, 2.5), ink::kLogoEdge);
   // Chrome: bright sky fading down to a sharp dark horizon, warm ground below.
-  const double horizon = top + 11 + 42;
+  const double horizon = top + 11 + 39;
   FillWith(p, letters, [&](int, int y) {
     if (y < horizon) {
       const int band = static_cast<int>((y - top) / (horizon - top) * 3.2);
@@ -153,10 +154,9 @@ void DrawTitleLogo(Picture& p) {
 
   const TextStyle style{38, 5.5, 3, 0.2};
   const Shape name = Text("POMELIRA", {(kWidth - TextWidth("POMELIRA", style)) / 2 - 4, 62}, style);
-  std::vector<Shape> depth;
-  for (int k = 1; k <= 6; ++k) depth.push_back(Moved(name, 0, k));
-  Fill(p, Grow(Union(depth), 2), ink::kBlack);
-  Fill(p, Grow(Union(depth), 0.5), ink::kTitle);
+  // Letters, a black gap, then a neon rim that keeps them off the sun.
+  Fill(p, Grow(name, 5), ink::kBlack);
+  Fill(p, Grow(name, 3.5), ink::kTitle);
   Fill(p, Grow(name, 1.5), ink::kBlack);
   FillWith(p, name, [](int, int y) { return y < 88 ? ink::kTitleEdge : ink::kTitleHigh; });
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "assets/pictures/Inks.h"
 #include "assets/pictures/Pictures.h"
@@ -28,10 +29,10 @@ struct Pose {
 constexpr Pose kPoses[6] = {
     {-10, -8, 120, 7, {-150, -178}, {55, -30}, {-10, -6}, {16, 4}, 0},
     {10, 8, -120, -7, {-55, 30}, {150, 178}, {-16, -4}, {10, 6}, 0},
-    {0, 0, 135, 0, {-98, -70}, {98, 70}, {-50, 12}, {50, -12}, 0},
+    {0, 0, 100, 0, {-98, -70}, {98, 70}, {-50, 12}, {50, -12}, 0},
     {14, 10, 70, 9, {-112, -150}, {125, 168}, {-80, -94}, {6, 2}, 0},
     {-14, -10, -70, -9, {-125, -168}, {112, 150}, {-6, -2}, {80, 94}, 0},
-    {0, 0, 30, 0, {-140, -150}, {140, 150}, {-34, -20}, {34, 20}, 22},
+    {0, 0, 30, 0, {-140, -150}, {140, 150}, {-34, -20}, {34, 20}, 16},
 };
 
 constexpr double kTorso = 56, kNeck = 10, kHeadRadius = 12;
@@ -44,6 +45,8 @@ Point Toward(Point from, double degrees, double length) {
 
 struct Figure {
   Shape leftLeg, rightLeg, torso, skirt, hair, head, leftArm, rightArm;
+  Point leftHand, rightHand;
+  std::vector<Point> hairStrand;
 };
 
 Figure Build(const Pose& pose, Point hip, double s) {
@@ -71,13 +74,14 @@ Figure Build(const Pose& pose, Point hip, double s) {
   const Point tie = at(headCentre, tieAngle, kHeadRadius * 0.95);
   const Point bend = at(tie, pose.hair, 13);
   const Point tip = at(bend, pose.hair + (pose.hair > 0 ? -35 : 35), 14);
+  f.hairStrand = {at(tie, pose.hair, 4), bend, at(bend, pose.hair + (pose.hair > 0 ? -35 : 35), 8)};
   f.hair = Union({TaperedCapsule(tie, bend, 4 * s, 4.5 * s), TaperedCapsule(bend, tip, 4.5 * s, 1.5 * s),
                   Circle(tie, 3.5 * s)});
   f.head = Circle(headCentre, kHeadRadius * s);
 
-  auto arm = [&](Point shoulder, Limb limb) {
+  auto arm = [&](Point shoulder, Limb limb, Point& hand) {
     const Point elbow = at(shoulder, limb.upper, kUpperArm);
-    const Point hand = at(elbow, limb.lower, kForearm);
+    hand = at(elbow, limb.lower, kForearm);
     return Union({TaperedCapsule(shoulder, elbow, 5.5 * s, 4 * s), TaperedCapsule(elbow, hand, 4 * s, 3 * s),
                   Circle(at(elbow, limb.lower, kForearm + 2), 4.2 * s)});
   };
@@ -88,8 +92,8 @@ Figure Build(const Pose& pose, Point hip, double s) {
     return Union({TaperedCapsule(top, knee, 8 * s, 5.5 * s), TaperedCapsule(knee, ankle, 5.5 * s, 3.2 * s),
                   TaperedCapsule(ankle, toe, 3.5 * s, 2.5 * s)});
   };
-  f.leftArm = arm(across(neck, -13), pose.leftArm);
-  f.rightArm = arm(across(neck, 13), pose.rightArm);
+  f.leftArm = arm(across(neck, -13), pose.leftArm, f.leftHand);
+  f.rightArm = arm(across(neck, 13), pose.rightArm, f.rightHand);
   f.leftLeg = leg(across(hip, -6), pose.leftLeg, -1);
   f.rightLeg = leg(across(hip, 6), pose.rightLeg, 1);
   return f;
@@ -108,6 +112,37 @@ void Draw(Picture& p, const Figure& f, double line) {
   for (const Shape* part : {&f.leftLeg, &f.rightLeg, &f.torso, &f.skirt, &f.hair, &f.head, &f.leftArm, &f.rightArm}) {
     Fill(p, *part, ink::kBlack);
     Outline(p, *part, ink::kLine, line);
+    if (part == &f.hair) Fill(p, Stroke(f.hairStrand, line * 0.35), ink::kLine);
+  }
+}
+
+// Motion marks: three short concentric arcs behind what just moved, centred
+// on a hand or on a fixed point; angles as for the limbs.
+enum class Mark { kNone, kLeftHand, kRightHand, kFixed };
+struct Swoosh {
+  Mark around;
+  Point centre;
+  double radius, from, to;
+};
+
+constexpr Swoosh kSwooshes[6] = {
+    {Mark::kLeftHand, {}, 12, 40, 120},          {Mark::kRightHand, {}, 12, -120, -40},
+    {Mark::kNone, {}, 0, 0, 0},                  {Mark::kFixed, {96, 128}, 30, -110, -50},
+    {Mark::kFixed, {224, 128}, 30, 50, 110},     {Mark::kFixed, {160, 200}, 40, 150, 210},
+};
+
+void DrawSwoosh(Picture& p, const Swoosh& s, const Figure& f) {
+  if (s.around == Mark::kNone) return;
+  const Point c = s.around == Mark::kLeftHand ? f.leftHand : s.around == Mark::kRightHand ? f.rightHand : s.centre;
+  for (int k = 0; k < 3; ++k) {
+    const double r = s.radius + k * 6;
+    const double shrink = k * 6;
+    auto ray = [&](double degrees) { return Toward(c, degrees, 1); };
+    const Point a = ray(s.from + shrink), b = ray(s.to - shrink);
+    Fill(p, Intersect(Intersect([=](Point q) { return std::fabs(std::hypot(q.x - c.x, q.y - c.y) - r) - 0.8; },
+                                HalfPlane(c, {a.y - c.y, -(a.x - c.x)})),
+                      HalfPlane(c, {-(b.y - c.y), b.x - c.x})),
+         ink::kLine);
   }
 }
 
@@ -119,7 +154,7 @@ Shape Silhouette(const Figure& f) {
 
 void DrawDancer(Picture& p, int frame) {
   const Pose& pose = kPoses[frame];
-  constexpr double kFloor = 184, kScale = 0.8;
+  constexpr double kFloor = 184, kScale = 0.82;
   // The stage: a spotlight ring the figure stands in front of, and the floor.
   Outline(p, Circle({160, 96}, 82), ink::kLine, 1.2);
   Fill(p, Box(0, kFloor + 4, kWidth, kFloor + 5.5), ink::kLine);
@@ -128,17 +163,18 @@ void DrawDancer(Picture& p, int frame) {
   Fill(p, Box(160 - shadowWidth, kFloor + 7.5, 160 + shadowWidth, kFloor + 8.5), ink::kLine);
 
   const Figure f = Build(pose, {160, kFloor - LowestFoot(pose, kScale) - pose.lift}, kScale);
+  DrawSwoosh(p, kSwooshes[frame], f);
   Fill(p, Grow(Silhouette(f), 3.5), ink::kBlack);
   Draw(p, f, 2.0);
 }
 
 void DrawDancerCloseUp(Picture& p) {
-  // Between two moves: one hand behind the head, eyes closed, smiling.
-  constexpr Pose kPose{-6, -12, 105, 0, {-150, 100}, {25, 5}, {0, 0}, {0, 0}, 0};
+  // The leap from below the shoulders: arms thrown up, eyes closed, smiling.
+  constexpr Pose kPose{0, -8, 60, 0, {-142, -150}, {142, 152}, {0, 0}, {0, 0}, 0};
   constexpr double kScale = 2.2;
-  const Point hip{176, 262};
-  Outline(p, Circle({150, 78}, 104), ink::kLine, 1.5);
-  Outline(p, Circle({150, 78}, 116), ink::kLine, 1.0);
+  const Point hip{160, 304};
+  Outline(p, Circle({160, 124}, 80), ink::kLine, 1.5);
+  Outline(p, Circle({160, 124}, 92), ink::kLine, 1.0);
   const Figure f = Build(kPose, hip, kScale);
   Fill(p, Grow(Silhouette(f), 6), ink::kBlack);
   Draw(p, f, 3.2);
@@ -153,9 +189,9 @@ void DrawDancerCloseUp(Picture& p) {
     const Shape ring = Ellipse(c, rx, ry);
     return Intersect([=](Point q) { return std::fabs(ring(q)) - 1.3; }, HalfPlane(c, {std::sin(tilt), std::cos(tilt)}));
   };
-  Fill(p, arc(onFace(-9, -1), 5, 3.5), ink::kLine);
-  Fill(p, arc(onFace(9, -1), 5, 3.5), ink::kLine);
-  Fill(p, arc(onFace(0, 10), 6, 4), ink::kLine);
+  Fill(p, arc(onFace(-10, -1), 6, 4), ink::kLine);
+  Fill(p, arc(onFace(10, -1), 6, 4), ink::kLine);
+  Fill(p, arc(onFace(0, 11), 7, 5), ink::kLine);
 }
 
 }  // namespace art

@@ -8,7 +8,7 @@
 namespace art {
 
 void DrawSpeaker(Picture& p, bool speaking) {
-  const Point body{100, 118};
+  const Point body{92, 118};
   constexpr double kRadius = 50, kEdge = 3;
 
   // Legs and shoes first, the body overlaps their tops.
@@ -18,9 +18,10 @@ void DrawSpeaker(Picture& p, bool speaking) {
     Fill(p, shoe, ink::kBlush);
     Outline(p, shoe, ink::kLine, 2);
   }
+  Fill(p, Box(14, 193, 190, 194.5), ink::kLine);
   // Arms: one on the hip, the other waving while it speaks.
   const Point leftHand{body.x - 72, body.y + 10};
-  const Point rightHand = speaking ? Point{body.x + 76, body.y - 46} : Point{body.x + 70, body.y + 22};
+  const Point rightHand = speaking ? Point{body.x + 62, body.y - 58} : Point{body.x + 70, body.y + 22};
   for (auto [from, to] : {std::pair{Point{body.x - 44, body.y + 4}, leftHand}, {Point{body.x + 44, body.y}, rightHand}}) {
     Fill(p, Capsule(from, to, 2.2), ink::kLine);
     Fill(p, Circle(to, 7), ink::kSkin);
@@ -61,13 +62,13 @@ void DrawSpeaker(Picture& p, bool speaking) {
   }
 
   // The balloon, its tail pointing at the mouth.
-  const Point balloon{232, 56};
-  const Shape cloud = Union({Ellipse(balloon, 78, 40), Polygon({{180, 80}, {204, 88}, {150, 118}})});
+  const Point balloon{241, 58};
+  const Shape cloud = Union({Ellipse(balloon, 75, 44), Polygon({{190, 84}, {210, 94}, {152, 110}})});
   Fill(p, cloud, ink::kPith);
   Outline(p, cloud, ink::kLine, 3);
   if (speaking) {
-    Fill(p, TextCentred("SEE YOU", balloon.x, balloon.y - 24, {15, 2.4, 2, 0.1}), ink::kSpeech);
-    Fill(p, TextCentred("NEXT TIME!", balloon.x, balloon.y + 4, {15, 2.4, 2, 0.1}), ink::kSpeech);
+    Fill(p, TextCentred("SEE YOU", balloon.x + 2, balloon.y - 22, {11, 2, 2, 0.1}), ink::kSpeech);
+    Fill(p, TextCentred("NEXT TIME!", balloon.x + 2, balloon.y + 2, {11, 2, 2, 0.1}), ink::kSpeech);
   } else {
     for (int k = -1; k <= 1; ++k) Fill(p, Circle({balloon.x + k * 22, balloon.y}, 6), ink::kMurmur);
   }

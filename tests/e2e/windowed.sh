@@ -19,6 +19,25 @@ client_shot() {   # client_shot FILE: the main window's client area
   rm -f "$1.full.png"
 }
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+# Succeeds as soon as the client area differs from FILE, within SECONDS.
+changes_from() {   # changes_from FILE SECONDS
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.3
+    client_shot "$E2E_OUT/now.png"
+    same_image "$1" "$E2E_OUT/now.png" || return 0
+  done
+  return 1
+}
+# P stills a moving picture; a second P must let it move again within SECONDS.
+check_pause() {   # check_pause WHAT SECONDS
+  press p
+  kill -0 "$DEMO_PID" 2>/dev/null || fail "$1: the demo ended on P"
+  client_shot "$E2E_OUT/paused.png"
+  ! changes_from "$E2E_OUT/paused.png" 2 || fail "$1: the picture moved while paused"
+  press p
+  changes_from "$E2E_OUT/paused.png" "$2" || fail "$1: the picture did not move again after the second P"
+}
 
 start_demo
 click_control 1010
@@ -32,6 +51,15 @@ state=$(window_state)
 expect "client at start" "$(probe_value "$state" client)" 320x200
 expect "frame at start" "$(probe_value "$state" frame)" 1
 pass "windowed run starts with a 320x200 client area"
+
+# The opening titles fade on the clock, so the picture moves whatever the
+# music does: the first movement after the black lead-in is a title fade,
+# and it must stand still on P and go on after the second P.
+client_shot "$E2E_OUT/start.png"
+changes_from "$E2E_OUT/start.png" 12 || fail "the opening titles did not start"
+check_pause "in the titles" 3
+titles_over=$((SECONDS + 10))   # the rest of the titles take 7.3 s
+pass "P pauses and resumes the title fades"
 
 press d
 expect "client after D" "$(probe_value "$(window_state)" client)" 640x400
@@ -52,38 +80,20 @@ expect "topmost after leaving" "$(probe_value "$state" topmost)" 0
 expect "client after leaving" "$(probe_value "$state" client)" 320x200
 pass "F enters and leaves the borderless view"
 press d
-client_shot "$E2E_OUT/demo.png"
+expect "client after the second D" "$(probe_value "$(window_state)" client)" 640x400
 
-# Pause: a running picture stands still while paused and moves again after.
-moving=0
-client_shot "$E2E_OUT/a.png"
-for _ in $(seq 1 20); do
-  sleep 0.5
-  client_shot "$E2E_OUT/b.png"
-  same_image "$E2E_OUT/a.png" "$E2E_OUT/b.png" || { moving=1; break; }
-done
-press p
-kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended on P"
-if [ "$moving" = 1 ]; then
-  sleep 0.5
-  client_shot "$E2E_OUT/a.png"
-  sleep 2
-  client_shot "$E2E_OUT/b.png"
-  same_image "$E2E_OUT/a.png" "$E2E_OUT/b.png" || fail "the picture moved while paused"
-  press p
-  resumed=0
-  for _ in $(seq 1 30); do
-    sleep 0.5
-    client_shot "$E2E_OUT/b.png"
-    same_image "$E2E_OUT/a.png" "$E2E_OUT/b.png" || { resumed=1; break; }
-  done
-  [ "$resumed" = 1 ] || fail "the picture did not move again after the second P"
-  pass "P pauses and resumes the picture"
+# After the titles only the music moves the picture, cue by cue: once the
+# pictures change, a pause must hold them, and after the second P they must
+# follow the music again, which happens only if it restarted where it stopped.
+while [ "$SECONDS" -lt "$titles_over" ]; do sleep 0.5; done
+client_shot "$E2E_OUT/cues.png"
+if changes_from "$E2E_OUT/cues.png" 25; then
+  check_pause "in the cue list" 25
+  pass "P pauses and resumes the music-driven pictures"
+  client_shot "$E2E_OUT/demo.png"
 else
-  press p
-  echo "SKIP: pause not observable: the picture never changed in 10 s (no running timeline)"
+  echo "SKIP: pause in the cue list: no cue came within 25 s after the titles (the module does not reach order 2)"
 fi
-client_shot "$E2E_OUT/demo-later.png"
 
 # The right button opens the popup menu at the click point.
 read -r x y < <(awk '$1 == "clientorigin" { split($2, p, ","); print p[1] + 100, p[2] + 80 }' <<<"$(window_state)")

@@ -33,6 +33,9 @@ constexpr std::uint32_t kSampleRate = 44100;
 constexpr std::uint32_t kSliceFrames = 11;
 constexpr std::uint64_t kHiddenRunUs = 5000000;   // hidden picture shown this long before quitting
 constexpr std::uint32_t kLoopPasses = 2;
+// A module that never reaches the end of the cue list would keep the worker
+// waiting for ever; the capture then stops here rather than fill the disk.
+constexpr std::uint64_t kTimeLimitUs = 900000000;
 
 struct CaptureRun {
   CaptureOptions options;
@@ -60,6 +63,7 @@ struct CaptureRun {
   std::uint64_t hiddenAtUs = ~std::uint64_t{0};
   std::uint64_t quitAtUs = ~std::uint64_t{0};
   std::uint64_t nextProgressUs = 0;
+  bool hitTimeLimit = false;
 };
 
 CaptureRun run;
@@ -123,7 +127,8 @@ void ActLikeTheWindow(std::uint64_t nowUs) {
     if (run.options.quitAtSeconds < 0) run.quitAtUs = std::min(run.quitAtUs, nowUs + kHiddenRunUs);
   }
   const bool loopDone = run.options.loop && run.options.quitAtSeconds < 0 && WorkerStatus.passesStarted > kLoopPasses;
-  if (nowUs >= run.quitAtUs || loopDone) ControlFlags.quitRequested.store(kRequestSet);
+  if (nowUs >= kTimeLimitUs && run.options.quitAtSeconds < 0) run.hitTimeLimit = true;
+  if (nowUs >= run.quitAtUs || loopDone || run.hitTimeLimit) ControlFlags.quitRequested.store(kRequestSet);
 }
 
 void OnClockMoved(std::uint64_t nowUs) {
@@ -298,6 +303,10 @@ int main(int argc, char** argv) {
   std::printf("cues: %zu shown after the music reached them, %u before; lag worst %.1f ms, median %.1f ms "
               "(one poll plus one frame tick: %.1f ms)\n",
               run.cueLagsUs.size(), run.cuesBeforeMusic, worst / 1000.0, MedianMs(run.cueLagsUs), boundMs);
+  if (run.hitTimeLimit) {
+    std::printf("stopped at the time limit of %llu s: the music never reached the end of the cue list\n",
+                static_cast<unsigned long long>(kTimeLimitUs / 1000000));
+  }
   if (options.raw) {
     std::printf("wrote %s and %s\n", videoPath.c_str(), wavPath.c_str());
   } else {

@@ -12,7 +12,8 @@ const char* const kCaptureUsage =
     "  --refresh HZ       display refresh and video frame rate, 1..240 (default 60)\n"
     "  --loop             loop the demo; records two passes and the restart\n"
     "  --hidden-at S      press both mouse buttons at S seconds (then quit 5 s later)\n"
-    "  --quit-at S        press Escape at S seconds\n"
+    "  --quit-at S        press Escape at S seconds (without it the capture ends with the demo,\n"
+    "                     or at 900 s if the music never reaches the end of the cue list)\n"
     "  --cue-log FILE     one line per present: ms, picture (bank index, fade, black), order, row\n";
 
 namespace {

@@ -97,6 +97,12 @@ TEST_F(WindowProcTest, BorderlessViewFromANormalWindowAndBack) {
   EXPECT_TRUE(Checked(IDC_ALWAYS_ON_TOP));
   EXPECT_TRUE(Grayed(IDC_ALWAYS_ON_TOP));
   EXPECT_TRUE(Grayed(IDC_ASPECT_RATIO));
+  // A held key repeats: F with its repeat bits set toggles like a fresh one.
+  constexpr LPARAM kRepeated = 0x40000001;
+  Send(WM_KEYDOWN, 'F', kRepeated);
+  EXPECT_FALSE(Checked(IDC_BORDERLESS));
+  Send(WM_KEYDOWN, 'F', kRepeated);
+  EXPECT_TRUE(Checked(IDC_BORDERLESS));
   Keys("TA");   // grayed: no effect
   EXPECT_TRUE(Topmost());
   EXPECT_TRUE(IsZoomed(mainWindow));
@@ -246,6 +252,38 @@ TEST_F(WindowProcTest, BothMouseButtonsRequestTheHiddenPicture) {
   }
 }
 
+// Where the popup menu stood while it was open; the timer closes it again,
+// from inside the menu's own message loop.
+POINT popupAt{-1, -1};
+void CALLBACK ClosePopupMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (menu != nullptr && IsWindowVisible(menu)) {
+    RECT rect{};
+    GetWindowRect(menu, &rect);
+    popupAt = {rect.left, rect.top};
+  }
+  EndMenu();
+}
+
+TEST_F(WindowProcTest, RightButtonInAWindowOpensThePopupAtTheClickAndRepaintsAfter) {
+  struct Case { WPARAM buttons; std::uint32_t requested; };
+  const Case cases[] = {{MK_RBUTTON, 0}, {MK_RBUTTON | MK_LBUTTON, 1}};
+  for (const Case& c : cases) {
+    ControlFlags.hiddenPictureRequested = 0;
+    popupAt = {-1, -1};
+    ValidateRect(mainWindow, nullptr);
+    POINT click{100, 80};
+    ClientToScreen(mainWindow, &click);
+    SetTimer(nullptr, 0, 100, ClosePopupMenu);
+    EXPECT_EQ(Send(WM_RBUTTONDOWN, c.buttons, MAKELPARAM(100, 80)), 0);
+    EXPECT_EQ(popupAt.x, click.x) << c.buttons;
+    EXPECT_EQ(popupAt.y, click.y) << c.buttons;
+    EXPECT_EQ(ControlFlags.hiddenPictureRequested.load(), c.requested) << c.buttons;
+    EXPECT_TRUE(GetUpdateRect(mainWindow, nullptr, FALSE)) << "the picture is not presented again";
+  }
+}
+
 TEST_F(WindowProcTest, FullscreenKeysScaleAndStretchThenPresentAgain) {
   RunSettings.windowed = 0;
   struct Case {
@@ -294,8 +332,10 @@ TEST_F(WindowProcTest, EachModeIgnoresTheOthersKeys) {
   EXPECT_FALSE(Checked(IDC_ALWAYS_ON_TOP));
   Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 400));
   EXPECT_FALSE(Checked(IDC_DOUBLE_SIZE));
-  Keys("P");   // pause works in both modes
+  Keys("P");   // pause and Escape work in both modes
   EXPECT_EQ(ControlFlags.pauseRequested.load(), kRequestSet);
+  Send(WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_EQ(ControlFlags.quitRequested.load(), kRequestSet);
 }
 
 TEST_F(WindowProcTest, PaintPresentsInAWindowWithoutBeginPaint) {

@@ -1,5 +1,6 @@
 // Cost of one frame's conversion at each depth, beside a plain copy of the
-// same number of surface bytes (the floor any conversion pays).
+// same number of surface bytes (the floor any conversion pays) and beside the
+// bare table lookups.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -50,8 +51,20 @@ void BM_CopyFloor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// One table lookup per pixel and nothing else: the other floor, which no
+// conversion through PixelLut can go below.
+void BM_LookupFloor(benchmark::State& state) {
+  static const Frame frame;
+  for (auto _ : state) {
+    std::uint32_t sum = 0;
+    for (int i = 0; i < kPixels; ++i) sum += frame.lut[frame.backBuffer[i]];
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 BENCHMARK(BM_Convert)->Arg(8)->Arg(16)->Arg(24)->Arg(32);
 BENCHMARK(BM_CopyFloor)->Arg(8)->Arg(16)->Arg(24)->Arg(32);
+BENCHMARK(BM_LookupFloor);
 
 }  // namespace
 

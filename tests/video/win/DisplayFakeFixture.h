@@ -41,15 +41,22 @@ class DisplayFakeTest : public ::testing::Test {
     std::memset(BackBuffer, 0, sizeof BackBuffer);
     std::memset(HardwarePalette, 0, sizeof HardwarePalette);
     std::memset(PixelLut, 0, sizeof PixelLut);
-    mainWindow = CreateWindowExA(0, "STATIC", "display test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 400, 300,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_NE(window, nullptr);
+    mainWindow = window;
+    ShowWindow(mainWindow, SW_RESTORE);
   }
-  void TearDown() override {
-    DestroyWindow(mainWindow);
+  void TearDown() override { ResetDisplayDevice(); }
+
+  // One window for the suite: creating and destroying one under Wine costs seconds.
+  static void SetUpTestSuite() {
+    window = CreateWindowExA(0, "STATIC", "display test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 400, 300, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  static void TearDownTestSuite() {
+    DestroyWindow(window);
     mainWindow = nullptr;
-    ResetDisplayDevice();
   }
+  static inline HWND window = nullptr;
 
   // Runs an operation; returns the FatalError text, or "" when it returned.
   static std::string FatalTextOf(const std::function<void()>& operation) {

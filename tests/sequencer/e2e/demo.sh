@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The demo as it plays in a window under Wine, music off (the silent device
+# keeps time): a black lead-in, the opening titles, black until the first cue,
+# then the cue pictures; Escape ends the run with code 0.
+set -uo pipefail
+source "$(dirname "$0")/../../e2e/common.sh" "$@"
+
+source "$(dirname "$0")/watch.sh"
+
+start_windowed_run 0
+
+# Watch the first 16 s: one sample line "seconds brightness" at a time.
+: >"$E2E_OUT/samples.txt"
+while :; do
+  now=$(run_seconds)
+  awk -v n="$now" 'BEGIN { exit !(n < 16) }' || break
+  echo "$now $(brightness)" >>"$E2E_OUT/samples.txt"
+  cp "$E2E_OUT/now.png" "$E2E_OUT/shot-$now.png"
+done
+
+# The titles fade through black between pictures (a few tenths of a second);
+# the wait for the first cue is black for much longer.
+read -r first_lit titles_end first_cue < <(awk '
+  $2 > 16 && first == "" { first = $1 }
+  $2 > 16 && first != "" { if (dark != "" && $1 - dark >= 1.0 && cue == "") cue = $1; if (cue == "") last = $1; dark = "" }
+  $2 <= 16 && first != "" && dark == "" { dark = $1 }
+  END { print first, last, cue }' "$E2E_OUT/samples.txt")
+[ -n "$first_lit" ] || fail "nothing was shown in 16 s"
+awk -v t="$first_lit" 'BEGIN { exit !(t >= 0.7) }' || fail "no black lead-in: the first picture came at ${first_lit} s"
+[ -n "$first_cue" ] || fail "no cue picture after the titles (titles ${first_lit}..${titles_end} s)"
+within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
+# Eight fades of 945 and 882 ms; the black wait lasts until the music reaches
+# order 2, row 1. Sampling is coarse: a few tenths of a second.
+titles=$(awk -v a="$first_lit" -v b="$titles_end" 'BEGIN { print b - a }')
+within "$titles" 5.8 8.8 || fail "the titles took ${titles} s, expected about 7.3 s"
+pass "black lead-in for ${first_lit} s, then the titles for ${titles} s"
+wait=$(awk -v a="$titles_end" -v b="$first_cue" 'BEGIN { print b - a }')
+within "$wait" 0.8 4.5 || fail "black for ${wait} s before the first cue"
+pass "black for ${wait} s, then the first cue picture"
+cp "$E2E_OUT/shot-$first_cue.png" "$E2E_OUT/first-cue.png" 2>/dev/null || true
+rm -f "$E2E_OUT"/shot-*.png
+
+pw_key "$MAIN" Escape
+wait_demo 30
+expect "exit code after Escape" "$PW_EXIT_CODE" 0
+pass "Escape ends the run with code 0"
+echo "PASS: the demo plays in a window"
