@@ -67,7 +67,8 @@ void Mixer::Update(int channel, double frequency, float left, float right) {
   // Capped at 2^16 frames a step: far above any audible pitch, and no overflow.
   const double step = std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0;
   v.step = static_cast<std::int64_t>(step);
-  StartRamp(v, left, right);
+  // Most ticks leave a note's level alone; only a change needs a glide.
+  if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) StartRamp(v, left, right);
 }
 
 bool Mixer::Wrap(Voice& v) {

@@ -17,9 +17,18 @@ struct SilentOutputState {
   std::thread thread;
   bool open = false;
   bool manual = false;
-  bool stopRequested = false;
+  std::atomic<bool> stopRequested{false};
   std::uint32_t rate = 44100;
   std::atomic<std::uint64_t> heard{0};
+  // A process that ends without freeing the engine must not die in
+  // std::thread's destructor: stop the thread on the way out.
+  ~SilentOutputState() {
+    // No lock here: at process exit a killed thread may have left it held.
+    // The thread sees the flag within one period.
+    if (!thread.joinable()) return;
+    stopRequested.store(true);
+    thread.join();
+  }
 };
 
 SilentOutputState gSilent;
@@ -41,9 +50,9 @@ void Run() {
   const auto start = std::chrono::steady_clock::now();
   const std::uint64_t base = gSilent.heard.load();
   std::unique_lock<std::mutex> guard(gSilent.lock);
-  while (!gSilent.stopRequested) {
-    gSilent.wake.wait_for(guard, kPeriod, [] { return gSilent.stopRequested; });
-    if (gSilent.stopRequested) break;
+  while (!gSilent.stopRequested.load()) {
+    gSilent.wake.wait_for(guard, kPeriod, [] { return gSilent.stopRequested.load(); });
+    if (gSilent.stopRequested.load()) break;
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     const std::uint64_t due = base + static_cast<std::uint64_t>(elapsed.count()) * gSilent.rate / 1000000u;
     const std::uint64_t now = gSilent.heard.load();
@@ -56,13 +65,13 @@ void Run() {
 }
 
 void StartThreadLocked() {
-  gSilent.stopRequested = false;
+  gSilent.stopRequested.store(false);
   gSilent.thread = std::thread(Run);
 }
 
 void StopThread(std::unique_lock<std::mutex>& guard) {
   if (!gSilent.thread.joinable()) return;
-  gSilent.stopRequested = true;
+  gSilent.stopRequested.store(true);
   gSilent.wake.notify_all();
   std::thread t = std::move(gSilent.thread);
   guard.unlock();

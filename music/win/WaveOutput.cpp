@@ -31,6 +31,14 @@ struct WaveOutputState {
   std::array<WAVEHDR, kBufferCount> headers{};
   std::array<std::vector<std::uint8_t>, kBufferCount> data;
   std::vector<std::int16_t> stereo;
+  // A process that ends without freeing the engine must not die in
+  // std::thread's destructor.
+  ~WaveOutputState() {
+    if (!thread.joinable()) return;
+    stop.store(true);
+    if (event) SetEvent(event);
+    thread.join();
+  }
 };
 
 WaveOutputState gWave;
