@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -94,8 +99,10 @@ bool Mixer::Wrap(Voice& v) {
 }
 
 // Catmull-Rom spline weights for 1024 fractional positions, Q14.
+using CubicWeights = std::array<std::array<std::int32_t, 4>, 1024>;
+
 struct CubicTable {
-  std::array<std::array<std::int32_t, 4>, 1024> weights{};
+  CubicWeights weights{};
   CubicTable() {
     for (std::size_t p = 0; p < weights.size(); ++p) {
       const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
@@ -106,17 +113,14 @@ struct CubicTable {
   }
 };
 
-const CubicTable& Cubic() {
-  static const CubicTable table;
-  return table;
-}
+// Built once at start-up rather than behind a guard checked on every run.
+const CubicTable kCubic;
 
 constexpr double kGainOne = 16777216.0;   // Q24 while a gain glides
 constexpr float kSteadyGainOne = 16384.0f; // Q14 while it holds: products stay in 32 bits
 
 template <Interpolation kind>
-inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos,
-                                const std::array<std::array<std::int32_t, 4>, 1024>& cubic) {
+inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos, const CubicWeights& cubic) {
   const std::int64_t i = pos >> 32;
   if constexpr (kind == Interpolation::kNone) {
     return d[i];
@@ -129,34 +133,101 @@ inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos,
   }
 }
 
+// Held gains: the bulk of all mixing. Pointer stepping keeps the loop free of
+// index arithmetic; the caller has made sure no boundary falls inside the run.
+template <Interpolation kind>
+std::int64_t MixSteady(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
+                       std::int32_t* out, std::uint32_t frames, const CubicWeights& cubic) {
+  for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
+    const std::int32_t s = Interpolate<kind>(d, pos, cubic);
+    out[0] += (s * gl) >> 14;
+    out[1] += (s * gr) >> 14;
+    pos += step;
+  }
+  return pos;
+}
+
+#if defined(__SSE2__)
+// Linear interpolation with held gains, four frames at a time. The arithmetic
+// is the scalar loop's, exactly: d0 + ((d1 - d0) * t >> 15) equals
+// (d0 * (32767 - t) + d1 * t + d0) >> 15, one multiply-add over a pair of
+// neighbouring samples; the result lies between d0 and d1 and the gains fit
+// 16 bits, so a second multiply-add gives each gain product exactly as well.
+// d[i] in the low half, d[i + 1] in the high half of the lowest lane.
+inline __m128i NeighbourPair(const std::int16_t* d, std::int64_t pos) {
+  std::int32_t pair;
+  std::memcpy(&pair, d + (pos >> 32), sizeof pair);
+  return _mm_cvtsi32_si128(pair);
+}
+
+std::int64_t MixSteadyLinear(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
+                             std::int32_t gr, std::int32_t* out, std::uint32_t frames) {
+  if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) {
+    return MixSteady<Interpolation::kLinear>(d, pos, step, gl, gr, out, frames, kCubic.weights);
+  }
+  const __m128i gains = _mm_set_epi32(gr, gl, gr, gl);
+  const __m128i q15Max = _mm_set1_epi32(32767);
+  // The fractions wrap modulo 2^32 exactly as the low half of the position does.
+  const auto step32 = static_cast<std::uint32_t>(step), pos32 = static_cast<std::uint32_t>(pos);
+  __m128i fractions = _mm_set_epi32(static_cast<int>(pos32 + 3 * step32), static_cast<int>(pos32 + 2 * step32),
+                                    static_cast<int>(pos32 + step32), static_cast<int>(pos32));
+  const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * step32));
+  for (; frames >= 4; frames -= 4, out += 8) {
+    // Straight into registers: a round trip through memory would stall on store forwarding.
+    const __m128i p0 = NeighbourPair(d, pos);
+    const __m128i p1 = NeighbourPair(d, pos += step);
+    const __m128i p2 = NeighbourPair(d, pos += step);
+    const __m128i p3 = NeighbourPair(d, pos += step);
+    pos += step;
+    const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+    const __m128i t = _mm_srli_epi32(fractions, 17);
+    const __m128i weights = _mm_add_epi32(_mm_slli_epi32(t, 16), _mm_sub_epi32(q15Max, t));
+    const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+    const __m128i s = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), first), 15);
+    const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x50), gains), 14);
+    const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0xFA), gains), 14);
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+    fractions = _mm_add_epi32(fractions, fractionStep);
+  }
+  return MixSteady<Interpolation::kLinear>(d, pos, step, gl, gr, out, frames, kCubic.weights);
+}
+#endif
+
 template <Interpolation kind>
 void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
   const std::int16_t* d = v.data;
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
-  const auto& cubic = Cubic().weights;
+  const CubicWeights& cubic = kCubic.weights;
   if (!ramping) {
     const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
     const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
-    for (std::uint32_t f = 0; f < frames; ++f) {
-      const std::int32_t s = Interpolate<kind>(d, pos, cubic);
-      out[2 * f] += (s * gl) >> 14;
-      out[2 * f + 1] += (s * gr) >> 14;
-      pos += step;
+    // A silent voice (volume or envelope at zero) still moves through its sample.
+    if (gl == 0 && gr == 0) {
+      v.position = pos + step * static_cast<std::int64_t>(frames);
+    } else {
+#if defined(__SSE2__)
+      if constexpr (kind == Interpolation::kLinear) {
+        v.position = MixSteadyLinear(d, pos, step, gl, gr, out, frames);
+        return;
+      }
+#endif
+      v.position = MixSteady<kind>(d, pos, step, gl, gr, out, frames, cubic);
     }
-    v.position = pos;
     return;
   }
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
   const auto rr = static_cast<std::int64_t>(v.rampRight * kGainOne);
-  for (std::uint32_t f = 0; f < frames; ++f) {
+  for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
     const std::int64_t s = Interpolate<kind>(d, pos, cubic);
     gl += rl;
     gr += rr;
-    out[2 * f] += static_cast<std::int32_t>((s * gl) >> 24);
-    out[2 * f + 1] += static_cast<std::int32_t>((s * gr) >> 24);
+    out[0] += static_cast<std::int32_t>((s * gl) >> 24);
+    out[1] += static_cast<std::int32_t>((s * gr) >> 24);
     pos += step;
   }
   v.position = pos;
