@@ -103,12 +103,17 @@ using CubicWeights = std::array<std::array<std::int32_t, 4>, 1024>;
 
 struct CubicTable {
   CubicWeights weights{};
+  // The same weights as 16-bit lanes (all lie within -0.08..1.0) for multiply-adds.
+  alignas(8) std::array<std::array<std::int16_t, 4>, 1024> packed{};
   CubicTable() {
     for (std::size_t p = 0; p < weights.size(); ++p) {
       const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
       const double w[4] = {-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1.0, -1.5 * t3 + 2.0 * t2 + 0.5 * t,
                            0.5 * t3 - 0.5 * t2};
-      for (std::size_t k = 0; k < 4; ++k) weights[p][k] = static_cast<std::int32_t>(std::lround(w[k] * 16384.0));
+      for (std::size_t k = 0; k < 4; ++k) {
+        weights[p][k] = static_cast<std::int32_t>(std::lround(w[k] * 16384.0));
+        packed[p][k] = static_cast<std::int16_t>(weights[p][k]);
+      }
     }
   }
 };
@@ -153,6 +158,16 @@ std::int64_t MixSteady(const std::int16_t* d, std::int64_t pos, std::int64_t ste
 // (d0 * (32767 - t) + d1 * t + d0) >> 15, one multiply-add over a pair of
 // neighbouring samples; the result lies between d0 and d1 and the gains fit
 // 16 bits, so a second multiply-add gives each gain product exactly as well.
+// Adds s * gain >> 14 for four frames whose samples s all fit 16 bits, as do
+// the gains: a multiply-add with a zero upper half gives each product exactly.
+inline void AddWithGains16(__m128i s, __m128i gains, std::int32_t* out) {
+  const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x50), gains), 14);
+  const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0xFA), gains), 14);
+  auto* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+}
+
 // d[i] in the low half, d[i + 1] in the high half of the lowest lane.
 inline __m128i NeighbourPair(const std::int16_t* d, std::int64_t pos) {
   std::int32_t pair;
@@ -183,15 +198,56 @@ std::int64_t MixSteadyLinear(const std::int16_t* d, std::int64_t pos, std::int64
     const __m128i t = _mm_srli_epi32(fractions, 17);
     const __m128i weights = _mm_add_epi32(_mm_slli_epi32(t, 16), _mm_sub_epi32(q15Max, t));
     const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
-    const __m128i s = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), first), 15);
-    const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x50), gains), 14);
-    const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0xFA), gains), 14);
-    auto* o = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
-    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+    AddWithGains16(_mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), first), 15), gains, out);
     fractions = _mm_add_epi32(fractions, fractionStep);
   }
   return MixSteady<Interpolation::kLinear>(d, pos, step, gl, gr, out, frames, kCubic.weights);
+}
+
+// d[i - 1] .. d[i + 2] times the spline weights for the position, summed in
+// pairs: lanes 0 and 1 hold the two partial sums.
+inline __m128i CubicPairSums(const std::int16_t* d, std::int64_t pos) {
+  const __m128i quad = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + (pos >> 32) - 1));
+  const auto& w = kCubic.packed[static_cast<std::uint32_t>(pos) >> 22];
+  return _mm_madd_epi16(quad, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.data())));
+}
+
+// Adds s * gain >> 14 for four frames of any 32-bit samples.
+inline void AddWithGains(__m128i s, std::int32_t gl, std::int32_t gr, __m128i gains, std::int32_t* out) {
+  // A spline can overshoot 16 bits; then the exact 32-bit products come the slow way.
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
+    alignas(16) std::int32_t v[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
+    for (int k = 0; k < 4; ++k) {
+      out[2 * k] += (v[k] * gl) >> 14;
+      out[2 * k + 1] += (v[k] * gr) >> 14;
+    }
+    return;
+  }
+  AddWithGains16(s, gains, out);
+}
+
+// Cubic interpolation with held gains, four frames at a time: the scalar
+// loop's integer sums in another order, so the same results.
+std::int64_t MixSteadyCubic(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
+                            std::int32_t gr, std::int32_t* out, std::uint32_t frames) {
+  if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) {
+    return MixSteady<Interpolation::kCubic>(d, pos, step, gl, gr, out, frames, kCubic.weights);
+  }
+  const __m128i gains = _mm_set_epi32(gr, gl, gr, gl);
+  for (; frames >= 4; frames -= 4, out += 8) {
+    const __m128i m0 = CubicPairSums(d, pos);
+    const __m128i m1 = CubicPairSums(d, pos += step);
+    const __m128i m2 = CubicPairSums(d, pos += step);
+    const __m128i m3 = CubicPairSums(d, pos += step);
+    pos += step;
+    const __m128 m01 = _mm_castsi128_ps(_mm_unpacklo_epi64(m0, m1));
+    const __m128 m23 = _mm_castsi128_ps(_mm_unpacklo_epi64(m2, m3));
+    const __m128i first = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i second = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
+    AddWithGains(_mm_srai_epi32(_mm_add_epi32(first, second), 14), gl, gr, gains, out);
+  }
+  return MixSteady<Interpolation::kCubic>(d, pos, step, gl, gr, out, frames, kCubic.weights);
 }
 #endif
 
@@ -211,6 +267,10 @@ void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool rampi
 #if defined(__SSE2__)
       if constexpr (kind == Interpolation::kLinear) {
         v.position = MixSteadyLinear(d, pos, step, gl, gr, out, frames);
+        return;
+      }
+      if constexpr (kind == Interpolation::kCubic) {
+        v.position = MixSteadyCubic(d, pos, step, gl, gr, out, frames);
         return;
       }
 #endif
