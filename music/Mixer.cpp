@@ -153,55 +153,14 @@ std::int64_t MixSteady(const std::int16_t* d, std::int64_t pos, std::int64_t ste
 }
 
 #if defined(__SSE2__)
-// Linear interpolation with held gains, four frames at a time. The arithmetic
-// is the scalar loop's, exactly: d0 + ((d1 - d0) * t >> 15) equals
-// (d0 * (32767 - t) + d1 * t + d0) >> 15, one multiply-add over a pair of
-// neighbouring samples; the result lies between d0 and d1 and the gains fit
-// 16 bits, so a second multiply-add gives each gain product exactly as well.
-// Adds s * gain >> 14 for four frames whose samples s all fit 16 bits, as do
-// the gains: a multiply-add with a zero upper half gives each product exactly.
-inline void AddWithGains16(__m128i s, __m128i gains, std::int32_t* out) {
-  const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x50), gains), 14);
-  const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0xFA), gains), 14);
-  auto* o = reinterpret_cast<__m128i*>(out);
-  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
-  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
-}
+// Four frames at a time with SSE2, in the scalar loops' integer arithmetic, so
+// the output is the same to the bit.
 
 // d[i] in the low half, d[i + 1] in the high half of the lowest lane.
 inline __m128i NeighbourPair(const std::int16_t* d, std::int64_t pos) {
   std::int32_t pair;
   std::memcpy(&pair, d + (pos >> 32), sizeof pair);
   return _mm_cvtsi32_si128(pair);
-}
-
-std::int64_t MixSteadyLinear(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
-                             std::int32_t gr, std::int32_t* out, std::uint32_t frames) {
-  if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) {
-    return MixSteady<Interpolation::kLinear>(d, pos, step, gl, gr, out, frames, kCubic.weights);
-  }
-  const __m128i gains = _mm_set_epi32(gr, gl, gr, gl);
-  const __m128i q15Max = _mm_set1_epi32(32767);
-  // The fractions wrap modulo 2^32 exactly as the low half of the position does.
-  const auto step32 = static_cast<std::uint32_t>(step), pos32 = static_cast<std::uint32_t>(pos);
-  __m128i fractions = _mm_set_epi32(static_cast<int>(pos32 + 3 * step32), static_cast<int>(pos32 + 2 * step32),
-                                    static_cast<int>(pos32 + step32), static_cast<int>(pos32));
-  const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * step32));
-  for (; frames >= 4; frames -= 4, out += 8) {
-    // Straight into registers: a round trip through memory would stall on store forwarding.
-    const __m128i p0 = NeighbourPair(d, pos);
-    const __m128i p1 = NeighbourPair(d, pos += step);
-    const __m128i p2 = NeighbourPair(d, pos += step);
-    const __m128i p3 = NeighbourPair(d, pos += step);
-    pos += step;
-    const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
-    const __m128i t = _mm_srli_epi32(fractions, 17);
-    const __m128i weights = _mm_add_epi32(_mm_slli_epi32(t, 16), _mm_sub_epi32(q15Max, t));
-    const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
-    AddWithGains16(_mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), first), 15), gains, out);
-    fractions = _mm_add_epi32(fractions, fractionStep);
-  }
-  return MixSteady<Interpolation::kLinear>(d, pos, step, gl, gr, out, frames, kCubic.weights);
 }
 
 // d[i - 1] .. d[i + 2] times the spline weights for the position, summed in
@@ -212,42 +171,103 @@ inline __m128i CubicPairSums(const std::int16_t* d, std::int64_t pos) {
   return _mm_madd_epi16(quad, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.data())));
 }
 
-// Adds s * gain >> 14 for four frames of any 32-bit samples.
-inline void AddWithGains(__m128i s, std::int32_t gl, std::int32_t gr, __m128i gains, std::int32_t* out) {
-  // A spline can overshoot 16 bits; then the exact 32-bit products come the slow way.
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
-    alignas(16) std::int32_t v[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
-    for (int k = 0; k < 4; ++k) {
-      out[2 * k] += (v[k] * gl) >> 14;
-      out[2 * k + 1] += (v[k] * gr) >> 14;
-    }
-    return;
-  }
-  AddWithGains16(s, gains, out);
-}
+// Interpolated samples, four frames per call, from a moving position.
+template <Interpolation kind>
+class FourReader;
 
-// Cubic interpolation with held gains, four frames at a time: the scalar
-// loop's integer sums in another order, so the same results.
-std::int64_t MixSteadyCubic(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
-                            std::int32_t gr, std::int32_t* out, std::uint32_t frames) {
-  if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) {
-    return MixSteady<Interpolation::kCubic>(d, pos, step, gl, gr, out, frames, kCubic.weights);
+// d0 + ((d1 - d0) * t >> 15) equals (d0 * (32767 - t) + d1 * t + d0) >> 15:
+// one multiply-add over a pair of neighbouring samples. The result lies
+// between d0 and d1, so it always fits 16 bits.
+template <>
+class FourReader<Interpolation::kLinear> {
+ public:
+  static constexpr bool kFits16 = true;
+  FourReader(const std::int16_t* d, std::int64_t pos, std::int64_t step) : d_(d), pos_(pos), step_(step) {
+    // The fractions wrap modulo 2^32 exactly as the low half of the position does.
+    const auto s32 = static_cast<std::uint32_t>(step), p32 = static_cast<std::uint32_t>(pos);
+    fractions_ = _mm_set_epi32(static_cast<int>(p32 + 3 * s32), static_cast<int>(p32 + 2 * s32),
+                               static_cast<int>(p32 + s32), static_cast<int>(p32));
+    fractionStep_ = _mm_set1_epi32(static_cast<int>(4 * s32));
   }
-  const __m128i gains = _mm_set_epi32(gr, gl, gr, gl);
-  for (; frames >= 4; frames -= 4, out += 8) {
-    const __m128i m0 = CubicPairSums(d, pos);
-    const __m128i m1 = CubicPairSums(d, pos += step);
-    const __m128i m2 = CubicPairSums(d, pos += step);
-    const __m128i m3 = CubicPairSums(d, pos += step);
-    pos += step;
+  __m128i Next() {
+    // Straight into registers: a round trip through memory would stall on store forwarding.
+    const __m128i p0 = NeighbourPair(d_, pos_);
+    const __m128i p1 = NeighbourPair(d_, pos_ += step_);
+    const __m128i p2 = NeighbourPair(d_, pos_ += step_);
+    const __m128i p3 = NeighbourPair(d_, pos_ += step_);
+    pos_ += step_;
+    const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+    const __m128i t = _mm_srli_epi32(fractions_, 17);
+    const __m128i weights = _mm_add_epi32(_mm_slli_epi32(t, 16), _mm_sub_epi32(_mm_set1_epi32(32767), t));
+    const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+    fractions_ = _mm_add_epi32(fractions_, fractionStep_);
+    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), first), 15);
+  }
+  std::int64_t position() const { return pos_; }
+
+ private:
+  const std::int16_t* d_;
+  std::int64_t pos_, step_;
+  __m128i fractions_, fractionStep_;
+};
+
+// The pair sums are the scalar loop's integer sums in another order. A spline
+// can overshoot, so the result may need more than 16 bits.
+template <>
+class FourReader<Interpolation::kCubic> {
+ public:
+  static constexpr bool kFits16 = false;
+  FourReader(const std::int16_t* d, std::int64_t pos, std::int64_t step) : d_(d), pos_(pos), step_(step) {}
+  __m128i Next() {
+    const __m128i m0 = CubicPairSums(d_, pos_);
+    const __m128i m1 = CubicPairSums(d_, pos_ += step_);
+    const __m128i m2 = CubicPairSums(d_, pos_ += step_);
+    const __m128i m3 = CubicPairSums(d_, pos_ += step_);
+    pos_ += step_;
     const __m128 m01 = _mm_castsi128_ps(_mm_unpacklo_epi64(m0, m1));
     const __m128 m23 = _mm_castsi128_ps(_mm_unpacklo_epi64(m2, m3));
     const __m128i first = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
     const __m128i second = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
-    AddWithGains(_mm_srai_epi32(_mm_add_epi32(first, second), 14), gl, gr, gains, out);
+    return _mm_srai_epi32(_mm_add_epi32(first, second), 14);
   }
-  return MixSteady<Interpolation::kCubic>(d, pos, step, gl, gr, out, frames, kCubic.weights);
+  std::int64_t position() const { return pos_; }
+
+ private:
+  const std::int16_t* d_;
+  std::int64_t pos_, step_;
+};
+
+// Adds s * gain >> 14 for four frames. When the samples and the gains fit 16
+// bits, a multiply-add with a zero upper half gives each product exactly.
+template <bool kFits16>
+inline void AddHeld(__m128i s, std::int32_t gl, std::int32_t gr, __m128i gains, std::int32_t* out) {
+  if constexpr (!kFits16) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
+      alignas(16) std::int32_t v[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
+      for (int k = 0; k < 4; ++k) {
+        out[2 * k] += (v[k] * gl) >> 14;
+        out[2 * k + 1] += (v[k] * gr) >> 14;
+      }
+      return;
+    }
+  }
+  const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x50), gains), 14);
+  const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0xFA), gains), 14);
+  auto* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+}
+
+// Held gains over `fours` groups of four frames; returns the new position.
+// The gains must lie within 0..32767.
+template <Interpolation kind>
+std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
+                          std::int32_t* out, std::uint32_t fours) {
+  FourReader<kind> reader(d, pos, step);
+  const __m128i gains = _mm_set_epi32(gr, gl, gr, gl);
+  for (; fours > 0; --fours, out += 8) AddHeld<FourReader<kind>::kFits16>(reader.Next(), gl, gr, gains, out);
+  return reader.position();
 }
 #endif
 
@@ -265,13 +285,13 @@ void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool rampi
       v.position = pos + step * static_cast<std::int64_t>(frames);
     } else {
 #if defined(__SSE2__)
-      if constexpr (kind == Interpolation::kLinear) {
-        v.position = MixSteadyLinear(d, pos, step, gl, gr, out, frames);
-        return;
-      }
-      if constexpr (kind == Interpolation::kCubic) {
-        v.position = MixSteadyCubic(d, pos, step, gl, gr, out, frames);
-        return;
+      if constexpr (kind != Interpolation::kNone) {
+        if (gl >= 0 && gl <= 32767 && gr >= 0 && gr <= 32767) {
+          const std::uint32_t fours = frames / 4;
+          pos = MixHeldFours<kind>(d, pos, step, gl, gr, out, fours);
+          out += 8 * static_cast<std::size_t>(fours);
+          frames -= 4 * fours;
+        }
       }
 #endif
       v.position = MixSteady<kind>(d, pos, step, gl, gr, out, frames, cubic);
