@@ -41,6 +41,9 @@ Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::I
   player.SetRowHook(OnRow, &context);
   std::vector<std::int32_t> mix;
   const auto limit = static_cast<std::uint64_t>(maxSeconds * rate);
+  // Room for ten minutes up front: growing by copies cost more than the mixing of a short song,
+  // and pages never written are never touched.
+  if (keepAudio) out.stereo.reserve(2 * static_cast<std::size_t>(std::min<std::uint64_t>(limit, 600ull * rate)));
   while (!player.songEnded() && out.frames < limit) {
     const std::uint32_t frames = player.RunTick();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
