@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -94,29 +99,33 @@ bool Mixer::Wrap(Voice& v) {
 }
 
 // Catmull-Rom spline weights for 1024 fractional positions, Q14.
+using CubicWeights = std::array<std::array<std::int32_t, 4>, 1024>;
+
 struct CubicTable {
-  std::array<std::array<std::int32_t, 4>, 1024> weights{};
+  CubicWeights weights{};
+  // The same weights as 16-bit lanes (all lie within -0.08..1.0) for multiply-adds.
+  alignas(8) std::array<std::array<std::int16_t, 4>, 1024> packed{};
   CubicTable() {
     for (std::size_t p = 0; p < weights.size(); ++p) {
       const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
       const double w[4] = {-0.5 * t3 + t2 - 0.5 * t, 1.5 * t3 - 2.5 * t2 + 1.0, -1.5 * t3 + 2.0 * t2 + 0.5 * t,
                            0.5 * t3 - 0.5 * t2};
-      for (std::size_t k = 0; k < 4; ++k) weights[p][k] = static_cast<std::int32_t>(std::lround(w[k] * 16384.0));
+      for (std::size_t k = 0; k < 4; ++k) {
+        weights[p][k] = static_cast<std::int32_t>(std::lround(w[k] * 16384.0));
+        packed[p][k] = static_cast<std::int16_t>(weights[p][k]);
+      }
     }
   }
 };
 
-const CubicTable& Cubic() {
-  static const CubicTable table;
-  return table;
-}
+// Built once at start-up rather than behind a guard checked on every run.
+const CubicTable kCubic;
 
 constexpr double kGainOne = 16777216.0;   // Q24 while a gain glides
 constexpr float kSteadyGainOne = 16384.0f; // Q14 while it holds: products stay in 32 bits
 
 template <Interpolation kind>
-inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos,
-                                const std::array<std::array<std::int32_t, 4>, 1024>& cubic) {
+inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos, const CubicWeights& cubic) {
   const std::int64_t i = pos >> 32;
   if constexpr (kind == Interpolation::kNone) {
     return d[i];
@@ -129,34 +138,176 @@ inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos,
   }
 }
 
+// Held gains: the bulk of all mixing. Pointer stepping keeps the loop free of
+// index arithmetic; the caller has made sure no boundary falls inside the run.
+template <Interpolation kind>
+std::int64_t MixSteady(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
+                       std::int32_t* out, std::uint32_t frames, const CubicWeights& cubic) {
+  for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
+    const std::int32_t s = Interpolate<kind>(d, pos, cubic);
+    out[0] += (s * gl) >> 14;
+    out[1] += (s * gr) >> 14;
+    pos += step;
+  }
+  return pos;
+}
+
+#if defined(__SSE2__)
+// Four frames at a time with SSE2, in the scalar loops' integer arithmetic, so
+// the output is the same to the bit.
+
+// d[i] in the low half, d[i + 1] in the high half of the lowest lane.
+inline __m128i NeighbourPair(const std::int16_t* d, std::int64_t pos) {
+  std::int32_t pair;
+  std::memcpy(&pair, d + (pos >> 32), sizeof pair);
+  return _mm_cvtsi32_si128(pair);
+}
+
+// d[i - 1] .. d[i + 2] times the spline weights for the position, summed in
+// pairs: lanes 0 and 1 hold the two partial sums.
+inline __m128i CubicPairSums(const std::int16_t* d, std::int64_t pos) {
+  const __m128i quad = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + (pos >> 32) - 1));
+  const auto& w = kCubic.packed[static_cast<std::uint32_t>(pos) >> 22];
+  return _mm_madd_epi16(quad, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.data())));
+}
+
+// Interpolated samples, four frames per call, from a moving position.
+template <Interpolation kind>
+class FourReader;
+
+// d0 + ((d1 - d0) * t >> 15) equals (d0 * (32767 - t) + d1 * t + d0) >> 15:
+// one multiply-add over a pair of neighbouring samples. The result lies
+// between d0 and d1, so it always fits 16 bits.
+template <>
+class FourReader<Interpolation::kLinear> {
+ public:
+  static constexpr bool kFits16 = true;
+  FourReader(const std::int16_t* d, std::int64_t pos, std::int64_t step) : d_(d), pos_(pos), step_(step) {
+    // The fractions wrap modulo 2^32 exactly as the low half of the position does.
+    const auto s32 = static_cast<std::uint32_t>(step), p32 = static_cast<std::uint32_t>(pos);
+    fractions_ = _mm_set_epi32(static_cast<int>(p32 + 3 * s32), static_cast<int>(p32 + 2 * s32),
+                               static_cast<int>(p32 + s32), static_cast<int>(p32));
+    fractionStep_ = _mm_set1_epi32(static_cast<int>(4 * s32));
+  }
+  __m128i Next() {
+    // Straight into registers: a round trip through memory would stall on store forwarding.
+    const __m128i p0 = NeighbourPair(d_, pos_);
+    const __m128i p1 = NeighbourPair(d_, pos_ += step_);
+    const __m128i p2 = NeighbourPair(d_, pos_ += step_);
+    const __m128i p3 = NeighbourPair(d_, pos_ += step_);
+    pos_ += step_;
+    const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+    const __m128i t = _mm_srli_epi32(fractions_, 17);
+    const __m128i weights = _mm_add_epi32(_mm_slli_epi32(t, 16), _mm_sub_epi32(_mm_set1_epi32(32767), t));
+    const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+    fractions_ = _mm_add_epi32(fractions_, fractionStep_);
+    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), first), 15);
+  }
+  std::int64_t position() const { return pos_; }
+
+ private:
+  const std::int16_t* d_;
+  std::int64_t pos_, step_;
+  __m128i fractions_, fractionStep_;
+};
+
+// The pair sums are the scalar loop's integer sums in another order. A spline
+// can overshoot, so the result may need more than 16 bits.
+template <>
+class FourReader<Interpolation::kCubic> {
+ public:
+  static constexpr bool kFits16 = false;
+  FourReader(const std::int16_t* d, std::int64_t pos, std::int64_t step) : d_(d), pos_(pos), step_(step) {}
+  __m128i Next() {
+    const __m128i m0 = CubicPairSums(d_, pos_);
+    const __m128i m1 = CubicPairSums(d_, pos_ += step_);
+    const __m128i m2 = CubicPairSums(d_, pos_ += step_);
+    const __m128i m3 = CubicPairSums(d_, pos_ += step_);
+    pos_ += step_;
+    const __m128 m01 = _mm_castsi128_ps(_mm_unpacklo_epi64(m0, m1));
+    const __m128 m23 = _mm_castsi128_ps(_mm_unpacklo_epi64(m2, m3));
+    const __m128i first = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i second = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_srai_epi32(_mm_add_epi32(first, second), 14);
+  }
+  std::int64_t position() const { return pos_; }
+
+ private:
+  const std::int16_t* d_;
+  std::int64_t pos_, step_;
+};
+
+// Adds s * gain >> 14 for four frames. When the samples and the gains fit 16
+// bits, a multiply-add with a zero upper half gives each product exactly.
+template <bool kFits16>
+inline void AddHeld(__m128i s, std::int32_t gl, std::int32_t gr, __m128i gains, std::int32_t* out) {
+  if constexpr (!kFits16) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
+      alignas(16) std::int32_t v[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
+      for (int k = 0; k < 4; ++k) {
+        out[2 * k] += (v[k] * gl) >> 14;
+        out[2 * k + 1] += (v[k] * gr) >> 14;
+      }
+      return;
+    }
+  }
+  const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x50), gains), 14);
+  const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0xFA), gains), 14);
+  auto* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), low));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), high));
+}
+
+// Held gains over `fours` groups of four frames; returns the new position.
+// The gains must lie within 0..32767.
+template <Interpolation kind>
+std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
+                          std::int32_t* out, std::uint32_t fours) {
+  FourReader<kind> reader(d, pos, step);
+  const __m128i gains = _mm_set_epi32(gr, gl, gr, gl);
+  for (; fours > 0; --fours, out += 8) AddHeld<FourReader<kind>::kFits16>(reader.Next(), gl, gr, gains, out);
+  return reader.position();
+}
+#endif
+
 template <Interpolation kind>
 void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
   const std::int16_t* d = v.data;
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
-  const auto& cubic = Cubic().weights;
+  const CubicWeights& cubic = kCubic.weights;
   if (!ramping) {
     const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
     const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
-    for (std::uint32_t f = 0; f < frames; ++f) {
-      const std::int32_t s = Interpolate<kind>(d, pos, cubic);
-      out[2 * f] += (s * gl) >> 14;
-      out[2 * f + 1] += (s * gr) >> 14;
-      pos += step;
+    // A silent voice (volume or envelope at zero) still moves through its sample.
+    if (gl == 0 && gr == 0) {
+      v.position = pos + step * static_cast<std::int64_t>(frames);
+    } else {
+#if defined(__SSE2__)
+      if constexpr (kind != Interpolation::kNone) {
+        if (gl >= 0 && gl <= 32767 && gr >= 0 && gr <= 32767) {
+          const std::uint32_t fours = frames / 4;
+          pos = MixHeldFours<kind>(d, pos, step, gl, gr, out, fours);
+          out += 8 * static_cast<std::size_t>(fours);
+          frames -= 4 * fours;
+        }
+      }
+#endif
+      v.position = MixSteady<kind>(d, pos, step, gl, gr, out, frames, cubic);
     }
-    v.position = pos;
     return;
   }
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
   const auto rr = static_cast<std::int64_t>(v.rampRight * kGainOne);
-  for (std::uint32_t f = 0; f < frames; ++f) {
+  for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
     const std::int64_t s = Interpolate<kind>(d, pos, cubic);
     gl += rl;
     gr += rr;
-    out[2 * f] += static_cast<std::int32_t>((s * gl) >> 24);
-    out[2 * f + 1] += static_cast<std::int32_t>((s * gr) >> 24);
+    out[0] += static_cast<std::int32_t>((s * gl) >> 24);
+    out[1] += static_cast<std::int32_t>((s * gr) >> 24);
     pos += step;
   }
   v.position = pos;

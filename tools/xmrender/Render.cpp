@@ -1,6 +1,7 @@
 #include "tools/xmrender/Render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "music/XmPlayer.h"
@@ -40,12 +41,19 @@ Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::I
   player.SetRowHook(OnRow, &context);
   std::vector<std::int32_t> mix;
   const auto limit = static_cast<std::uint64_t>(maxSeconds * rate);
+  // Room for ten minutes up front: growing by copies cost more than the mixing of a short song,
+  // and pages never written are never touched.
+  if (keepAudio) out.stereo.reserve(2 * static_cast<std::size_t>(std::min<std::uint64_t>(limit, 600ull * rate)));
   while (!player.songEnded() && out.frames < limit) {
     const std::uint32_t frames = player.RunTick();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
     player.mixer().Mix(mix.data(), frames);
     if (keepAudio) {
-      for (std::int32_t s : mix) out.stereo.push_back(static_cast<std::int16_t>(std::clamp(s, -32768, 32767)));
+      // Sized once per tick: a plain loop over it vectorises, a push_back per sample does not.
+      const std::size_t at = out.stereo.size();
+      out.stereo.resize(at + mix.size());
+      std::int16_t* to = out.stereo.data() + at;
+      for (std::size_t i = 0; i < mix.size(); ++i) to[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
     }
     out.frames += frames;
     context.ms = static_cast<double>(out.frames) * 1000.0 / rate;
@@ -71,13 +79,18 @@ bool WriteWav(const std::string& path, const std::vector<std::int16_t>& stereo, 
   PutU16(f, 16);
   std::fwrite("data", 1, 4, f);
   PutU32(f, bytes);
-  std::vector<unsigned char> bytesOut(stereo.size() * 2);
-  for (std::size_t i = 0; i < stereo.size(); ++i) {
-    const auto v = static_cast<std::uint16_t>(stereo[i]);
-    bytesOut[2 * i] = static_cast<unsigned char>(v);
-    bytesOut[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+  bool written;
+  if constexpr (std::endian::native == std::endian::little) {
+    written = std::fwrite(stereo.data(), 2, stereo.size(), f) == stereo.size();  // already the file's byte order
+  } else {
+    std::vector<unsigned char> bytesOut(stereo.size() * 2);
+    for (std::size_t i = 0; i < stereo.size(); ++i) {
+      const auto v = static_cast<std::uint16_t>(stereo[i]);
+      bytesOut[2 * i] = static_cast<unsigned char>(v);
+      bytesOut[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+    }
+    written = std::fwrite(bytesOut.data(), 1, bytesOut.size(), f) == bytesOut.size();
   }
-  const bool written = std::fwrite(bytesOut.data(), 1, bytesOut.size(), f) == bytesOut.size();
   return std::fclose(f) == 0 && written;
 }
 

@@ -15,14 +15,34 @@ module=${1:-}
 if [ -z "$module" ]; then "$bin/xmprobes" --bench "$work"; module=$work/bench.xm; fi
 cp "$module" "$work/m.xm"
 seconds=$("$bin/xmrender" "$work/m.xm" "$work/x.wav" | sed -E 's/.* ([0-9.]+) s at .*/\1/')
-cpu() {  # user+sys seconds of a command, best of 3
-  local best=999999 t
-  for _ in 1 2 3; do
-    /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1
-    t=$(awk '{print $1 + $2}' "$work/time")
-    best=$(awk -v a="$best" -v b="$t" 'BEGIN{print (b < a) ? b : a}')
-  done
-  echo "$best"
+cpu() {  # cpu CMD... :: CMD... — user+sys seconds of each, to the microsecond,
+  # best of 7 rounds; the commands take turns so load on a shared machine hits all alike
+  (cd "$work" && python3 - "$@" <<'PY'
+import os, sys
+commands, current = [], []
+for arg in sys.argv[1:] + ["::"]:
+    if arg == "::":
+        commands.append(current)
+        current = []
+    else:
+        current.append(arg)
+best = [None] * len(commands)
+for _ in range(7):
+    for i, command in enumerate(commands):
+        pid = os.fork()
+        if pid == 0:
+            null = os.open(os.devnull, os.O_WRONLY)
+            os.dup2(null, 1)
+            os.dup2(null, 2)
+            os.execvp(command[0], command)
+        _, status, usage = os.wait4(pid, 0)
+        if status != 0:
+            sys.exit(f"bench-peers: {command[0]} failed")
+        t = usage.ru_utime + usage.ru_stime
+        best[i] = t if best[i] is None else min(best[i], t)
+print(" ".join(f"{t:.6f}" for t in best))
+PY
+  )
 }
 row() {  # row LABEL CPU_SECONDS
   awk -v l="$1" -v c="$2" -v s="$seconds" 'BEGIN{printf "%-34s %8.3f s CPU  %8.1fx real time\n", l, c, (c > 0 ? s / c : 0)}'
@@ -30,9 +50,9 @@ row() {  # row LABEL CPU_SECONDS
 echo "module: $module ($seconds s of music)"
 for class in linear cubic; do
   case $class in linear) ompt=2; xmpi=linear ;; cubic) ompt=4; xmpi=spline ;; esac
-  ours=$(cpu "$bin/xmrender" "$work/m.xm" "$work/x.wav" --interpolation $class)
-  peer1=$(cd "$work" && cpu openmpt123 --quiet --render --force --samplerate 44100 --no-float --filter $ompt m.xm)
-  peer2=$(cpu xmp --quiet -f 44100 -i $xmpi -o "$work/p.wav" "$work/m.xm")
+  read -r ours peer1 peer2 < <(cpu "$bin/xmrender" m.xm x.wav --interpolation $class \
+    :: openmpt123 --quiet --render --force --samplerate 44100 --no-float --filter $ompt m.xm \
+    :: xmp --quiet -f 44100 -i $xmpi -o p.wav m.xm)
   row "xmrender --interpolation $class" "$ours"
   row "openmpt123 --filter $ompt" "$peer1"
   row "xmp -i $xmpi" "$peer2"
