@@ -8,7 +8,7 @@
 POMELIRA_PACKAGES=(
   cmake make ninja-build g++ googletest libgtest-dev libbenchmark-dev
   mingw-w64 wine64 fonts-wine xvfb xdotool x11-utils imagemagick sox
-  ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file zlib1g-dev
+  ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file zlib1g-dev python3
 )
 
 missing_packages() {
