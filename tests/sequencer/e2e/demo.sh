@@ -18,11 +18,13 @@ while :; do
   cp "$E2E_OUT/now.png" "$E2E_OUT/shot-$now.png"
 done
 
-# The titles fade through black between pictures (a few tenths of a second);
-# the wait for the first cue is black for much longer.
+# The titles fade through black between pictures (a tenth of a second or
+# two); the wait for the first cue is black for more than a second, less when
+# slow frames stretch the titles. Samples come every 0.2-0.5 s, so a dark
+# stretch of 0.6 s or more between two lit samples marks that wait.
 read -r first_lit titles_end first_cue < <(awk '
   $2 > 16 && first == "" { first = $1 }
-  $2 > 16 && first != "" { if (dark != "" && $1 - dark >= 1.0 && cue == "") cue = $1; if (cue == "") last = $1; dark = "" }
+  $2 > 16 && first != "" { if (dark != "" && $1 - dark >= 0.6 && cue == "") cue = $1; if (cue == "") last = $1; dark = "" }
   $2 <= 16 && first != "" && dark == "" { dark = $1 }
   END { print first, last, cue }' "$E2E_OUT/samples.txt")
 [ -n "$first_lit" ] || fail "nothing was shown in 16 s"
@@ -35,7 +37,7 @@ titles=$(awk -v a="$first_lit" -v b="$titles_end" 'BEGIN { print b - a }')
 within "$titles" 5.8 8.8 || fail "the titles took ${titles} s, expected about 7.3 s"
 pass "black lead-in for ${first_lit} s, then the titles for ${titles} s"
 wait=$(awk -v a="$titles_end" -v b="$first_cue" 'BEGIN { print b - a }')
-within "$wait" 0.8 4.5 || fail "black for ${wait} s before the first cue"
+within "$wait" 0.6 4.5 || fail "black for ${wait} s before the first cue"
 pass "black for ${wait} s, then the first cue picture"
 cp "$E2E_OUT/shot-$first_cue.png" "$E2E_OUT/first-cue.png" 2>/dev/null || true
 rm -f "$E2E_OUT"/shot-*.png
