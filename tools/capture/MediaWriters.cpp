@@ -1,5 +1,7 @@
 #include "tools/capture/MediaWriters.h"
 
+#include "tools/wav/WavFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -58,34 +60,9 @@ bool PipeSink::Close() {
   return status == 0;
 }
 
-namespace {
-void Put32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-void Put16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void WavHeader(std::uint8_t (&header)[44], std::uint32_t rate, std::uint64_t frames) {
-  const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames * 4, 0xFFFFFFFFu - 36));
-  std::memcpy(header, "RIFF", 4);
-  Put32(header + 4, 36 + dataBytes);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  Put32(header + 16, 16);
-  Put16(header + 20, 1);   // PCM
-  Put16(header + 22, 2);
-  Put32(header + 24, rate);
-  Put32(header + 28, rate * 4);
-  Put16(header + 32, 4);
-  Put16(header + 34, 16);
-  std::memcpy(header + 36, "data", 4);
-  Put32(header + 40, dataBytes);
-}
-}  // namespace
 
 WavWriter::WavWriter(std::FILE* file, std::uint32_t rate) : file_(file), rate_(rate) {
-  std::uint8_t header[44];
+  std::uint8_t header[kWavHeaderBytes];
   WavHeader(header, rate_, 0);
   std::fwrite(header, 1, sizeof header, file_);
 }
@@ -93,21 +70,14 @@ WavWriter::WavWriter(std::FILE* file, std::uint32_t rate) : file_(file), rate_(r
 WavWriter::~WavWriter() { Close(); }
 
 bool WavWriter::Write(const std::int16_t* stereo, std::uint32_t frames) {
-  std::uint8_t bytes[4096];
-  std::uint32_t done = 0;
-  while (done < frames) {
-    const std::uint32_t count = std::min<std::uint32_t>(frames - done, sizeof bytes / 4);
-    for (std::uint32_t i = 0; i < count * 2; ++i) Put16(bytes + i * 2, static_cast<std::uint16_t>(stereo[done * 2 + i]));
-    if (std::fwrite(bytes, 4, count, file_) != count) return false;
-    done += count;
-  }
+  if (!WriteWavFrames(file_, stereo, frames)) return false;
   frames_ += frames;
   return true;
 }
 
 bool WavWriter::Close() {
   if (file_ == nullptr) return true;
-  std::uint8_t header[44];
+  std::uint8_t header[kWavHeaderBytes];
   WavHeader(header, rate_, frames_);
   const bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
   const bool closed = std::fclose(file_) == 0;

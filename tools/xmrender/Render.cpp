@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "music/XmPlayer.h"
+#include "tools/wav/WavFile.h"
 
 namespace {
 
@@ -16,17 +17,6 @@ struct TimelineContext {
 void OnRow(void* context, int order, int row) {
   auto* t = static_cast<TimelineContext*>(context);
   t->out->rows.push_back(RowStart{order, row, t->ms});
-}
-
-void PutU32(std::FILE* f, std::uint32_t v) {
-  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  std::fwrite(b, 1, 4, f);
-}
-
-void PutU16(std::FILE* f, std::uint16_t v) {
-  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
 }
 
 }  // namespace
@@ -66,31 +56,11 @@ Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::I
 bool WriteWav(const std::string& path, const std::vector<std::int16_t>& stereo, std::uint32_t rate) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const auto bytes = static_cast<std::uint32_t>(stereo.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
-  PutU32(f, 36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  PutU32(f, 16);
-  PutU16(f, 1);
-  PutU16(f, 2);
-  PutU32(f, rate);
-  PutU32(f, rate * 4);
-  PutU16(f, 4);
-  PutU16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  PutU32(f, bytes);
-  bool written;
-  if constexpr (std::endian::native == std::endian::little) {
-    written = std::fwrite(stereo.data(), 2, stereo.size(), f) == stereo.size();  // already the file's byte order
-  } else {
-    std::vector<unsigned char> bytesOut(stereo.size() * 2);
-    for (std::size_t i = 0; i < stereo.size(); ++i) {
-      const auto v = static_cast<std::uint16_t>(stereo[i]);
-      bytesOut[2 * i] = static_cast<unsigned char>(v);
-      bytesOut[2 * i + 1] = static_cast<unsigned char>(v >> 8);
-    }
-    written = std::fwrite(bytesOut.data(), 1, bytesOut.size(), f) == bytesOut.size();
-  }
+  const std::uint64_t frames = stereo.size() / 2;
+  std::uint8_t header[kWavHeaderBytes];
+  WavHeader(header, rate, frames);
+  const bool written = std::fwrite(header, 1, sizeof header, f) == sizeof header &&
+                       WriteWavFrames(f, stereo.data(), frames);
   return std::fclose(f) == 0 && written;
 }
 
