@@ -43,7 +43,7 @@ int BASSMOD_Init(int device, std::uint32_t rate, std::uint32_t flags) {
   if (device != kBassmodDefaultDevice && device != kBassmodSilentDevice) return 0;
   if (rate < kMinRate || rate > kMaxRate) return 0;
   if (flags & ~(kBassmodInit8Bits | kBassmodInitMono)) return 0;
-  EngineMarkInitialised(EngineSettings{rate, flags});
+  EngineMarkInitialised(EngineSettings{rate});
   if (!OutputOpen(device, rate, flags)) {
     EngineReset();
     return 0;

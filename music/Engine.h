@@ -14,7 +14,6 @@ void EngineRender(std::int16_t* stereo16, std::uint32_t frames);
 
 struct EngineSettings {
   std::uint32_t rate = 44100;
-  std::uint32_t flags = 0;
 };
 
 bool EngineIsInitialised();

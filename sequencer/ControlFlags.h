@@ -17,6 +17,8 @@ struct ControlFlagsRecord {
 extern ControlFlagsRecord ControlFlags;
 void ResetControlFlags();
 
+inline bool IsQuitRequested() { return ControlFlags.quitRequested.load() == kRequestSet; }
+
 // Messages the worker posts to the main window (wParam = lParam = 0).
 inline constexpr unsigned WM_DEMO_ENDED = 0x500;
 inline constexpr unsigned WM_DEMO_PAUSE = 0x501;

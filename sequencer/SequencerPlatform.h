@@ -1,5 +1,5 @@
 // The sequencer's narrow seam to the platform. Windows: Sleep, GetTickCount,
-// PostMessage to mainWindow. Host: a virtual clock (tests, the capture).
+// PostMessage to the window the worker thread was started with. Host: a virtual clock (tests, the capture).
 #pragma once
 #include <cstdint>
 

@@ -87,6 +87,9 @@ void ShowHiddenPicture() {
 }
 
 std::uint32_t RunSequencer() {
+  // A frame that cannot reach a lost surface is not worth waiting for once
+  // the user has quit: the worker then goes on to its black frame and ends.
+  SetLostSurfaceGiveUp(IsQuitRequested);
   try {
     ClearScreen();
     ClearFrame();

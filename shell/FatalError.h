@@ -4,8 +4,12 @@
 
 [[noreturn]] void FatalError(const char* text);
 
-// What FatalError does after restoring the display. The program shows a
-// message box and exits; tests install a sink that records the text and
-// leaves by throwing. A sink must not return.
+// What FatalError does after restoring the display. The program tells the
+// user in its platform's way (TellFatalError) and exits; tests install a sink
+// that records the text and leaves by throwing. A sink must not return.
 using FatalErrorSink = void (*)(const char* text);
 FatalErrorSink SetFatalErrorSink(FatalErrorSink sink);
+
+// The platform's own way of telling, linked in from shell/<platform>/:
+// Windows shows the message box, the host prints to standard error.
+void TellFatalError(const char* text);

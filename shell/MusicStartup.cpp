@@ -38,8 +38,8 @@ std::uint32_t OpenMusicEngine(std::uint32_t musicEnabled, const void* module) {
   const bool opened = musicEnabled == 1 ? OpenEngineOutput(kMusicOnChain) : OpenEngineOutput(kMusicOffChain);
   if (!opened) FatalError("Error initializing Bassmod");
   BASSMOD_MusicLoad(1, module, 0, 0, 0);   // a module that does not load plays nothing; not reported
-  if (BASSMOD_MusicSetPositionScaler(1) == 0) FatalError("MusicSetPositionScaler failed");
-  if (BASSMOD_MusicSetPanSep(40) == 0) FatalError("MusicSetPanSep failed");
+  if (BASSMOD_MusicSetPositionScaler(kDemoPositionScaler) == 0) FatalError("MusicSetPositionScaler failed");
+  if (BASSMOD_MusicSetPanSep(kDemoPanSeparation) == 0) FatalError("MusicSetPanSep failed");
   const std::uint32_t volume = BASSMOD_GetVolume();
   if (volume == 0) FatalError("GetVolume failed");
   return volume;

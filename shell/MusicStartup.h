@@ -1,6 +1,11 @@
 #pragma once
 #include <cstdint>
 
+// How the demo sets up its module once it is loaded (the capture does the
+// same): positions reported as plain rows, and a narrowed stereo image.
+inline constexpr std::uint32_t kDemoPositionScaler = 1;
+inline constexpr std::uint32_t kDemoPanSeparation = 40;   // percent
+
 struct EngineOutputAttempt {
   int device;
   std::uint32_t rate;

@@ -11,6 +11,11 @@ extern std::uint8_t HardwarePalette[256 * 4];   // PALETTEENTRY layout
 extern std::uint32_t PixelLut[256];
 
 void ConvertFrame();
+// While a lost surface cannot be restored, ConvertFrame keeps trying until
+// this answers true; then it writes nothing. The worker hands its quit rule
+// down here; a display that never loses its surfaces only keeps it.
+using LostSurfaceGiveUpQuery = bool (*)();
+void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query);
 void PresentFrame();
 void UploadPalette(std::uint32_t first, std::uint32_t last);
 void WaitVerticalBlank();

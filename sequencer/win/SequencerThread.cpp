@@ -2,10 +2,16 @@
 
 #include "sequencer/Sequencer.h"
 #include "sequencer/SequencerPlatform.h"
-#include "shell/win/ShellState.h"
+
+namespace {
+HWND messageWindow;   // set before the worker runs, read only by it
+}  // namespace
 
 void PlatformSleep(std::uint32_t ms) { Sleep(ms); }
 std::uint32_t PlatformTickCount() { return GetTickCount(); }
-void PostToMainWindow(unsigned message) { PostMessageA(mainWindow, message, 0, 0); }
+void PostToMainWindow(unsigned message) { PostMessageA(messageWindow, message, 0, 0); }
 
-DWORD WINAPI SequencerThread(LPVOID) { return RunSequencer(); }
+DWORD WINAPI SequencerThread(LPVOID mainWindow) {
+  messageWindow = static_cast<HWND>(mainWindow);
+  return RunSequencer();
+}

@@ -1,6 +1,15 @@
+#include "shell/win/FatalErrorBox.h"
+
+#include "shell/FatalError.h"
 #include "shell/win/ShellState.h"
 
-void ShowFatalErrorBox(const char* text) {
-  MessageBoxA(mainWindow, text, kMainWindowCaption, MB_OK);
+namespace {
+HWND boxOwner;
+}  // namespace
+
+void SetFatalErrorBoxOwner(HWND owner) { boxOwner = owner; }
+
+void TellFatalError(const char* text) {
+  MessageBoxA(boxOwner, text, kMainWindowCaption, MB_OK);
   ExitProcess(0);
 }

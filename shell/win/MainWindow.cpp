@@ -1,5 +1,7 @@
 #include "shell/win/ShellState.h"
+
 #include "resources/ResourceIds.h"
+#include "shell/win/FatalErrorBox.h"
 
 HINSTANCE instanceHandle;
 HWND mainWindow;
@@ -25,6 +27,7 @@ HWND CreateMainWindow() {
   mainWindow = CreateWindowExA(0, kMainWindowClass, kMainWindowCaption, WS_OVERLAPPEDWINDOW,
                                CW_USEDEFAULT, CW_USEDEFAULT, 320, 200, GetDesktopWindow(),
                                nullptr, instanceHandle, nullptr);
+  SetFatalErrorBoxOwner(mainWindow);
   return mainWindow;
 }
 

@@ -19,11 +19,11 @@ DWORD workerThreadId;   // stored, never read
 void SetUpVideoOutput() {
   if (RunSettings.windowed.load() == 0) {
     SetWindowLongA(mainWindow, GWL_STYLE, static_cast<LONG>(WS_POPUPWINDOW));
-    SetUpFullscreen();
+    SetUpFullscreen(mainWindow);
     SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
     ShowCursor(FALSE);
   } else {
-    SetUpWindowed();
+    SetUpWindowed(mainWindow);
     ShowCursor(TRUE);
   }
 }
@@ -78,7 +78,7 @@ int RunPomelira() {
 
   currentVolume = OpenMusicEngine(RunSettings.musicEnabled.load(), MusicModule);
 
-  workerThread = CreateThread(nullptr, 0, SequencerThread, nullptr, 0, &workerThreadId);
+  workerThread = CreateThread(nullptr, 0, SequencerThread, mainWindow, 0, &workerThreadId);
   const int exitCode = RunMessageLoop();
   ShutDown();
   return exitCode;

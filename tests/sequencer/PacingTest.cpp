@@ -8,6 +8,7 @@
 #include "tests/sequencer/DemoRun.h"
 #include "tests/sequencer/FakeEngine.h"
 #include "video/Video.h"
+#include "video/host/HostDisplay.h"
 
 namespace {
 
@@ -62,6 +63,19 @@ TEST(Quit, FromEveryKindOfWaitShowsBlackPostsEndedOnceAndDoesNothingMore) {
     EXPECT_EQ(std::memcmp(last.palette.data(), HardwarePalette, 1024), 0) << "no fade step after the black frame";
     EXPECT_EQ(FakeCallCount("MusicPlayEx 0,1,1"), c.musicStarted ? 1u : 0u);
     EXPECT_EQ(FakeCallCount("MusicStop"), MessageCount(WM_DEMO_PAUSE)) << "only the window stops the music";
+  }
+}
+
+TEST(Quit, IsWhatMakesTheDisplayGiveUpALostSurface) {
+  ResetDemo();
+  AtMs(500, RequestQuit);
+  RunDemo();
+  const LostSurfaceGiveUpQuery giveUp = HostLostSurfaceGiveUp();
+  ASSERT_NE(giveUp, nullptr) << "the worker never handed the display its quit rule";
+  EXPECT_TRUE(giveUp());
+  for (std::uint32_t notQuit : {0u, 1u, kRequestSet - 1}) {
+    ControlFlags.quitRequested.store(notQuit);
+    EXPECT_FALSE(giveUp()) << notQuit;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "sequencer/TimelineTables.h"
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
+#include "shell/MusicStartup.h"
 #include "shell/RunSettings.h"
 #include "tools/capture/CaptureOptions.h"
 #include "tools/capture/MediaWriters.h"
@@ -176,8 +177,8 @@ bool StartEngine() {
   if (BASSMOD_MusicLoad(1, MusicModule, 0, 0, 0) == 0) {
     std::fprintf(stderr, "pomelira-capture: warning: the module did not load; the capture has no music\n");
   }
-  BASSMOD_MusicSetPositionScaler(1);
-  BASSMOD_MusicSetPanSep(40);
+  BASSMOD_MusicSetPositionScaler(kDemoPositionScaler);
+  BASSMOD_MusicSetPanSep(kDemoPanSeparation);
   return true;
 }
 

@@ -12,9 +12,9 @@ std::uint32_t PixelLut[256];
 namespace {
 std::uint32_t offscreen[kHostScreenPixels];
 std::uint32_t screen[kHostScreenPixels];
-std::uint32_t presentCount;
 HostPresentObserver presentObserver;
 void (*verticalBlankWait)();
+LostSurfaceGiveUpQuery lostSurfaceGiveUp;
 
 constexpr std::int32_t kPitch = kBackBufferWidth * 4;
 
@@ -27,15 +27,17 @@ void ResetHostDisplay() {
   std::memset(offscreen, 0, sizeof offscreen);
   std::memset(screen, 0, sizeof screen);
   BuildPixelLut(HardwarePalette, ScreenShifts(), 0, 255, PixelLut);
-  presentCount = 0;
   presentObserver = nullptr;
   verticalBlankWait = nullptr;
+  lostSurfaceGiveUp = nullptr;
 }
 
 void SetHostPresentObserver(HostPresentObserver observer) { presentObserver = observer; }
 void SetHostVerticalBlankWait(void (*wait)()) { verticalBlankWait = wait; }
 const std::uint32_t* HostScreen() { return screen; }
-std::uint32_t HostPresentCount() { return presentCount; }
+LostSurfaceGiveUpQuery HostLostSurfaceGiveUp() { return lostSurfaceGiveUp; }
+
+void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query) { lostSurfaceGiveUp = query; }
 
 void ConvertFrame() {
   ConvertRows(BackBuffer, PixelLut, 32, reinterpret_cast<std::uint8_t*>(offscreen), kPitch);
@@ -43,7 +45,6 @@ void ConvertFrame() {
 
 void PresentFrame() {
   std::memcpy(screen, offscreen, sizeof screen);
-  ++presentCount;
   if (presentObserver != nullptr) presentObserver(screen);
 }
 

@@ -4,15 +4,18 @@
 #pragma once
 #include <cstdint>
 
+#include "video/Video.h"
+
 inline constexpr std::uint32_t kHostScreenPixels = 320 * 200;
 
 using HostPresentObserver = void (*)(const std::uint32_t* screen);
 
 // Blank screen and back buffer, PixelLut from HardwarePalette, no observer,
-// a vertical-blank wait that returns at once.
+// a vertical-blank wait that returns at once, no lost-surface query.
 void ResetHostDisplay();
 void SetHostPresentObserver(HostPresentObserver observer);
 void SetHostVerticalBlankWait(void (*wait)());
 
 const std::uint32_t* HostScreen();
-std::uint32_t HostPresentCount();
+// What the worker handed down for a lost surface (this display loses none).
+LostSurfaceGiveUpQuery HostLostSurfaceGiveUp();

@@ -6,7 +6,6 @@
 #include "assets/AssetBank.h"
 #include "shell/FatalError.h"
 #include "shell/RunSettings.h"
-#include "shell/win/ShellState.h"
 #include "video/Video.h"
 #include "video/win/SurfaceDescriptions.h"
 
@@ -89,9 +88,10 @@ void CreateDisplayDevice() {
   DisplayDevice.hardwareCanStretch = (caps.dwCaps & DDCAPS_BLTSTRETCH) != 0 ? 1 : 0;
 }
 
-void SetUpFullscreen() {
+void SetUpFullscreen(HWND window) {
+  DisplayDevice.window = window;
   IDirectDraw4* directDraw = DisplayDevice.directDraw;
-  Require(directDraw->SetCooperativeLevel(mainWindow, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_MULTITHREADED),
+  Require(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_MULTITHREADED),
           "SetCooperativeLevel failed");
   Require(directDraw->SetDisplayMode(RunSettings.screenWidth.load(), RunSettings.screenHeight.load(),
                                      RunSettings.bitsPerPixel.load(), RunSettings.refreshRate.load(), 0),
@@ -109,17 +109,18 @@ void SetUpFullscreen() {
     LearnSurfaceFormat("This demo requires a 16 bpp screen resolution or higher");
   }
   ClearScreen();
-  SetFocus(mainWindow);
+  SetFocus(window);
 }
 
-void SetUpWindowed() {
+void SetUpWindowed(HWND window) {
+  DisplayDevice.window = window;
   IDirectDraw4* directDraw = DisplayDevice.directDraw;
-  Require(directDraw->SetCooperativeLevel(mainWindow, DDSCL_NORMAL | DDSCL_MULTITHREADED),
+  Require(directDraw->SetCooperativeLevel(window, DDSCL_NORMAL | DDSCL_MULTITHREADED),
           "SetCooperativeLevel failed");
   ClearDescriptions();
   CreatePrimarySurface();
   Require(directDraw->CreateClipper(0, &DisplayDevice.clipper, nullptr), "CreateClipper failed");
-  Require(DisplayDevice.clipper->SetHWnd(0, mainWindow), "SetHWnd failed");
+  Require(DisplayDevice.clipper->SetHWnd(0, window), "SetHWnd failed");
   Require(DisplayDevice.primarySurface->SetClipper(DisplayDevice.clipper), "SetClipper failed");
   CreateOffscreenSurface();
   LearnSurfaceFormat("This demo requires a 16 bpp desktop resolution or higher");

@@ -6,6 +6,7 @@
 #include "video/PixelFormat.h"
 
 struct DisplayDeviceRecord {
+  HWND window;   // the window the display was set up for; frames go into its client area
   IDirectDraw4* directDraw;
   IDirectDrawSurface4* primarySurface;
   IDirectDrawSurface4* offscreenSurface;
@@ -20,8 +21,10 @@ struct DisplayDeviceRecord {
 extern DisplayDeviceRecord DisplayDevice;
 
 void CreateDisplayDevice();
-void SetUpFullscreen();
-void SetUpWindowed();
+// Set up output to `window` (kept in DisplayDevice.window): exclusive
+// fullscreen in RunSettings' mode, or the window's client area.
+void SetUpFullscreen(HWND window);
+void SetUpWindowed(HWND window);
 void ShutDownDisplay();
 // The launcher ended the run before any set-up: release the display object.
 void ReleaseDisplayObject();

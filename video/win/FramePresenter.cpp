@@ -2,10 +2,8 @@
 // the screen.
 #include <cstring>
 
-#include "sequencer/ControlFlags.h"
 #include "shell/FatalError.h"
 #include "shell/RunSettings.h"
-#include "shell/win/ShellState.h"
 #include "video/PixelFormat.h"
 #include "video/Video.h"
 #include "video/win/DisplayDevice.h"
@@ -21,6 +19,8 @@ namespace {
 // restoring fails until the display is ours again: wait in short sleeps.
 constexpr DWORD kLostSurfaceSleepMs = 10;
 
+LostSurfaceGiveUpQuery giveUpOnLostSurface;
+
 bool IsEightBitFullscreen() { return RunSettings.windowed.load() == 0 && RunSettings.bitsPerPixel.load() == 8; }
 
 // Restoring cannot succeed once the desktop format differs from the
@@ -31,8 +31,9 @@ bool RestoreLostSurfaces() {
   return offscreen != DDERR_WRONGMODE && primary != DDERR_WRONGMODE;
 }
 
-// False when quit was requested while the surface was lost: the caller then
-// writes nothing and the worker goes its normal way to the end.
+// False when the worker gave up on the frame while the surface was lost (the
+// user quit): the caller then writes nothing and the worker goes its normal
+// way to the end.
 bool LockOffscreen() {
   std::memset(&offscreenDescription, 0, sizeof offscreenDescription);
   offscreenDescription.dwSize = sizeof offscreenDescription;
@@ -42,7 +43,7 @@ bool LockOffscreen() {
     if (SUCCEEDED(result)) return true;
     if (result != DDERR_SURFACELOST) FatalError("Lock failed");
     if (!RestoreLostSurfaces()) FatalError("Lock failed");
-    if (ControlFlags.quitRequested.load() == kRequestSet) return false;
+    if (giveUpOnLostSurface != nullptr && giveUpOnLostSurface()) return false;
     if (attempt > 0) Sleep(kLostSurfaceSleepMs);
   }
 }
@@ -50,6 +51,8 @@ bool LockOffscreen() {
 void UnlockOffscreen() { DisplayDevice.offscreenSurface->Unlock(nullptr); }
 
 }  // namespace
+
+void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query) { giveUpOnLostSurface = query; }
 
 void ConvertFrame() {
   if (!LockOffscreen()) return;
@@ -68,9 +71,9 @@ void PresentFrame() {
   RECT presentRect;
   RECT* destination = nullptr;
   if (RunSettings.windowed.load() == 1) {
-    GetClientRect(mainWindow, &presentRect);
+    GetClientRect(DisplayDevice.window, &presentRect);
     POINT origin{0, 0};
-    ClientToScreen(mainWindow, &origin);
+    ClientToScreen(DisplayDevice.window, &origin);
     OffsetRect(&presentRect, origin.x, origin.y);
     destination = &presentRect;
   } else if (RunSettings.stretchToFit.load() != 1) {

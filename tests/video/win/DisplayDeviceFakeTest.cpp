@@ -64,7 +64,7 @@ TEST_F(DisplayDeviceFakeTest, FullscreenSetUpInEveryConvertedFormat) {
     Choose(0, c.format.dwRGBBitCount);
     Created();
     SetFocus(nullptr);
-    SetUpFullscreen();
+    SetUpFullscreen(window);
     const std::string bits = std::to_string(c.format.dwRGBBitCount);
     EXPECT_EQ(FakeDisplay.log, (Log{"SetCooperativeLevel window 0x411", "SetDisplayMode 640 480 " + bits + " 75 0",
                                     "CreateSurface(primary) size=" + kDescSize + " flags=0x1 caps=0x200",
@@ -78,7 +78,8 @@ TEST_F(DisplayDeviceFakeTest, FullscreenSetUpInEveryConvertedFormat) {
     EXPECT_EQ(DisplayDevice.blueMask, c.format.dwBBitMask);
     EXPECT_EQ(0, std::memcmp(&DisplayDevice.channelShifts, &c.shifts, sizeof c.shifts));
     EXPECT_EQ(DisplayDevice.clipper, nullptr);
-    EXPECT_EQ(GetFocus(), mainWindow);
+    EXPECT_EQ(GetFocus(), window);
+    EXPECT_EQ(DisplayDevice.window, window);
   }
 }
 
@@ -86,7 +87,7 @@ TEST_F(DisplayDeviceFakeTest, EightBitFullscreenAttachesABlackPaletteAndNeverRea
   Choose(0, 8);
   Created();
   FakeDisplay.pixelFormat = kFormat888;
-  SetUpFullscreen();
+  SetUpFullscreen(window);
   EXPECT_EQ(FakeDisplay.log, (Log{"SetCooperativeLevel window 0x411", "SetDisplayMode 640 480 8 75 0",
                                   "CreateSurface(primary) size=" + kDescSize + " flags=0x1 caps=0x200",
                                   "CreateSurface(offscreen) size=" + kDescSize + " flags=0x7 caps=0x40 320x200",
@@ -107,7 +108,7 @@ TEST_F(DisplayDeviceFakeTest, WindowedSetUpClipsToTheWindowAndChangesNoMode) {
   Choose(1, 0);
   FakeDisplay.pixelFormat = kFormat565;
   Created();
-  SetUpWindowed();
+  SetUpWindowed(window);
   EXPECT_EQ(FakeDisplay.log, (Log{"SetCooperativeLevel window 0x408",
                                   "CreateSurface(primary) size=" + kDescSize + " flags=0x1 caps=0x200",
                                   "CreateClipper 0 outer=null", "SetHWnd 0 window", "SetClipper clipper",
@@ -116,6 +117,7 @@ TEST_F(DisplayDeviceFakeTest, WindowedSetUpClipsToTheWindowAndChangesNoMode) {
   EXPECT_EQ(DisplayDevice.surfaceBitCount, 16u);
   EXPECT_EQ(DisplayDevice.channelShifts.redLeftShift, 11u);
   EXPECT_EQ(DisplayDevice.displayPalette, nullptr);
+  EXPECT_EQ(DisplayDevice.window, window);
 }
 
 TEST_F(DisplayDeviceFakeTest, SetUpFailuresNameTheFailedStep) {
@@ -152,7 +154,7 @@ TEST_F(DisplayDeviceFakeTest, SetUpFailuresNameTheFailedStep) {
     FakeDisplay.pixelFormat = Format(c.surfaceBits, 0x7C00, 0x03E0, 0x001F);
     Created();
     FakeDisplay.failingCall = c.failingCall;
-    EXPECT_EQ(FatalTextOf(c.windowed == 1 ? SetUpWindowed : SetUpFullscreen), c.text);
+    EXPECT_EQ(FatalTextOf([&] { c.windowed == 1 ? SetUpWindowed(window) : SetUpFullscreen(window); }), c.text);
     // Fullscreen puts the desktop mode back before the message; a window has nothing to restore.
     EXPECT_EQ(FakeDisplay.log.back() == "RestoreDisplayMode", c.windowed == 0);
   }

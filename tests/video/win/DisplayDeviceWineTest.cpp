@@ -4,9 +4,7 @@
 
 #include <cstring>
 
-#include "sequencer/ControlFlags.h"
 #include "shell/RunSettings.h"
-#include "shell/win/ShellState.h"
 #include "video/Video.h"
 #include "video/win/DisplayDevice.h"
 
@@ -17,11 +15,10 @@ class DisplayDeviceWineTest : public ::testing::Test {
   void SetUp() override {
     ResetDisplayDevice();
     ResetRunSettings();
-    ResetControlFlags();
-    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_NE(window, nullptr);
     RunSettings.windowed = 1;
     CreateDisplayDevice();
-    SetUpWindowed();
+    SetUpWindowed(window);
   }
   void TearDown() override {
     ShutDownDisplay();
@@ -29,10 +26,11 @@ class DisplayDeviceWineTest : public ::testing::Test {
 
   // One window for the suite: creating and destroying one under Wine costs seconds.
   static void SetUpTestSuite() {
-    mainWindow = CreateWindowExA(0, "STATIC", "wine display test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 336, 239,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window = CreateWindowExA(0, "STATIC", "wine display test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 336, 239,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   }
-  static void TearDownTestSuite() { DestroyWindow(mainWindow); }
+  static void TearDownTestSuite() { DestroyWindow(window); }
+  static inline HWND window = nullptr;
 };
 
 TEST_F(DisplayDeviceWineTest, WindowedSetUpLearnsTheDesktopFormat) {

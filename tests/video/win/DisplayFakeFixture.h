@@ -5,9 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "sequencer/ControlFlags.h"
 #include "shell/RunSettings.h"
-#include "shell/win/ShellState.h"
 #include "tests/support/FatalErrorTrap.h"
 #include "tests/video/win/FakeDirectDraw.h"
 #include "video/Video.h"
@@ -36,14 +34,13 @@ class DisplayFakeTest : public ::testing::Test {
   void SetUp() override {
     ResetDisplayDevice();
     ResetRunSettings();
-    ResetControlFlags();
+    SetLostSurfaceGiveUp(nullptr);
     InstallFakeDirectDraw();
     std::memset(BackBuffer, 0, sizeof BackBuffer);
     std::memset(HardwarePalette, 0, sizeof HardwarePalette);
     std::memset(PixelLut, 0, sizeof PixelLut);
     ASSERT_NE(window, nullptr);
-    mainWindow = window;
-    ShowWindow(mainWindow, SW_RESTORE);
+    ShowWindow(window, SW_RESTORE);
   }
   void TearDown() override { ResetDisplayDevice(); }
 
@@ -54,7 +51,7 @@ class DisplayFakeTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     DestroyWindow(window);
-    mainWindow = nullptr;
+    window = nullptr;
   }
   static inline HWND window = nullptr;
 
@@ -86,6 +83,7 @@ class DisplayFakeTest : public ::testing::Test {
   // Both surfaces in place, as after a set-up.
   static void Ready(std::uint32_t windowed, std::uint32_t bits, std::uint32_t surfaceBits) {
     Choose(windowed, bits);
+    DisplayDevice.window = window;
     DisplayDevice.directDraw = FakeDirectDrawObject();
     DisplayDevice.primarySurface = FakePrimarySurface();
     DisplayDevice.offscreenSurface = FakeOffscreenSurface();

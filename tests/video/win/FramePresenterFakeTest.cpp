@@ -80,11 +80,11 @@ TEST_F(FramePresenterFakeTest, LockThatCanNeverSucceedEndsTheRun) {
   }
 }
 
-TEST_F(FramePresenterFakeTest, QuitWhileTheSurfaceIsLostWritesNothing) {
+TEST_F(FramePresenterFakeTest, GivingUpWhileTheSurfaceIsLostWritesNothing) {
   Ready(1, 0, 32);
   FakeDisplay.offscreenMemory.assign(FakeDisplay.offscreenMemory.size(), 0xEE);
   FakeDisplay.lostLocks = 1000000;
-  ControlFlags.quitRequested = kRequestSet;
+  SetLostSurfaceGiveUp([] { return true; });
   BackBuffer[0] = 1;
   PixelLut[1] = 0x12345678;
   EXPECT_EQ(FatalTextOf(ConvertFrame), "");
@@ -93,11 +93,11 @@ TEST_F(FramePresenterFakeTest, QuitWhileTheSurfaceIsLostWritesNothing) {
 }
 
 TEST_F(FramePresenterFakeTest, PresentBlitsTheWholeFrameToEachTarget) {
-  SetWindowPos(mainWindow, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(window, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   RECT client;
-  GetClientRect(mainWindow, &client);
+  GetClientRect(window, &client);
   POINT origin{0, 0};
-  ClientToScreen(mainWindow, &origin);
+  ClientToScreen(window, &origin);
   const RECT windowTarget{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
   const struct {
     std::uint32_t windowed, stretch, width, height, scaledWidth, scaledHeight;
@@ -131,7 +131,7 @@ TEST_F(FramePresenterFakeTest, PresentBlitsTheWholeFrameToEachTarget) {
 
 TEST_F(FramePresenterFakeTest, MinimisedWindowPresentsAnEmptyRectangle) {
   Ready(1, 0, 32);
-  ShowWindow(mainWindow, SW_MINIMIZE);
+  ShowWindow(window, SW_MINIMIZE);
   PresentFrame();
   ASSERT_TRUE(FakeDisplay.lastBltHadDestination);
   EXPECT_TRUE(IsRectEmpty(&FakeDisplay.lastBltDestination));

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   CreateDisplayDevice();
   if (windowed) {
     RunSettings.windowed = 1;
-    SetUpWindowed();
+    SetUpWindowed(mainWindow);
   } else {
     const auto width = static_cast<std::uint32_t>(std::atoi(argv[2]));
     const auto height = static_cast<std::uint32_t>(std::atoi(argv[3]));
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     RunSettings.scaleX = scale, RunSettings.scaleY = scale;
     RunSettings.scaledWidth = 320 * scale, RunSettings.scaledHeight = 200 * scale;
     SetWindowLongA(mainWindow, GWL_STYLE, static_cast<LONG>(WS_POPUPWINDOW));
-    SetUpFullscreen();
+    SetUpFullscreen(mainWindow);
     SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
     ShowCursor(FALSE);
   }
