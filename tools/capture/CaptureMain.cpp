@@ -197,78 +197,83 @@ double MedianMs(std::vector<std::uint64_t> values) {
   return (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2) / 1000.0;
 }
 
-}  // namespace
+// Where the streams go: straight to the output (--raw), or to a work folder
+// from which ffmpeg muxes the output at the end.
+struct OutputPaths {
+  std::filesystem::path video, wav, workDir;
+};
 
-int main(int argc, char** argv) {
-  const ParsedCaptureOptions parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.options) {
-    std::fprintf(stderr, "pomelira-capture: %s\n%s", parsed.error.c_str(), kCaptureUsage);
-    return 2;
-  }
-  std::signal(SIGPIPE, SIG_IGN);   // a dead encoder shows as a failed write
-  run.options = *parsed.options;
-  const CaptureOptions& options = run.options;
-  run.geometry = CaptureGeometry(options.scale, options.aspect);
-  if (options.hiddenAtSeconds >= 0) run.hiddenAtUs = static_cast<std::uint64_t>(options.hiddenAtSeconds * 1e6);
-  if (options.quitAtSeconds >= 0) run.quitAtUs = static_cast<std::uint64_t>(options.quitAtSeconds * 1e6);
-
+bool ChooseOutputPaths(OutputPaths& paths) {
   namespace fs = std::filesystem;
-  const fs::path output = options.output;
-  fs::path videoPath, wavPath, workDir;
-  if (options.raw) {
-    videoPath = output;
-    wavPath = fs::path(output).replace_extension(".wav");
-  } else {
-    if (!RunCommand("command -v ffmpeg >/dev/null 2>&1")) {
-      std::fprintf(stderr, "pomelira-capture: the ffmpeg program is needed for %s (or use --raw)\n", options.output.c_str());
-      return 1;
-    }
-    std::string pattern = (fs::temp_directory_path() / "pomelira-capture-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::fprintf(stderr, "pomelira-capture: cannot make a work folder: %s\n", std::strerror(errno));
-      return 1;
-    }
-    workDir = pattern;
-    videoPath = workDir / "video.mkv";
-    wavPath = workDir / "music.wav";
+  const fs::path output = run.options.output;
+  if (run.options.raw) {
+    paths.video = output;
+    paths.wav = fs::path(output).replace_extension(".wav");
+    return true;
   }
+  if (!RunCommand("command -v ffmpeg >/dev/null 2>&1")) {
+    std::fprintf(stderr, "pomelira-capture: the ffmpeg program is needed for %s (or use --raw)\n",
+                 run.options.output.c_str());
+    return false;
+  }
+  std::string pattern = (fs::temp_directory_path() / "pomelira-capture-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "pomelira-capture: cannot make a work folder: %s\n", std::strerror(errno));
+    return false;
+  }
+  paths.workDir = pattern;
+  paths.video = paths.workDir / "video.mkv";
+  paths.wav = paths.workDir / "music.wav";
+  return true;
+}
 
-  std::FILE* wavFile = OpenOrComplain(wavPath.string(), "wb");
-  if (wavFile == nullptr) return 1;
+bool OpenVideoSink(const OutputPaths& paths) {
+  if (run.options.raw) {
+    std::FILE* file = OpenOrComplain(paths.video.string(), "wb");
+    if (file == nullptr) return false;
+    run.video = std::make_unique<Y4mSink>(file, run.geometry, run.options.refreshHz);
+    return true;
+  }
+  const std::string command = "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
+                              std::to_string(run.geometry.width) + "x" + std::to_string(run.geometry.height) +
+                              " -r " + std::to_string(run.options.refreshHz) +
+                              " -i - -c:v libx264 -preset medium -crf 16 -pix_fmt yuv420p " +
+                              ShellQuote(paths.video.string());
+  std::FILE* pipe = popen(command.c_str(), "w");
+  if (pipe == nullptr) {
+    std::fprintf(stderr, "pomelira-capture: cannot start ffmpeg\n");
+    return false;
+  }
+  run.video = std::make_unique<PipeSink>(pipe);
+  return true;
+}
+
+bool OpenOutputs(const OutputPaths& paths) {
+  std::FILE* wavFile = OpenOrComplain(paths.wav.string(), "wb");
+  if (wavFile == nullptr) return false;
   run.wav = std::make_unique<WavWriter>(wavFile, kSampleRate);
-  if (options.raw) {
-    std::FILE* file = OpenOrComplain(videoPath.string(), "wb");
-    if (file == nullptr) return 1;
-    run.video = std::make_unique<Y4mSink>(file, run.geometry, options.refreshHz);
-  } else {
-    const std::string command = "ffmpeg -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
-                                std::to_string(run.geometry.width) + "x" + std::to_string(run.geometry.height) +
-                                " -r " + std::to_string(options.refreshHz) +
-                                " -i - -c:v libx264 -preset medium -crf 16 -pix_fmt yuv420p " +
-                                ShellQuote(videoPath.string());
-    std::FILE* pipe = popen(command.c_str(), "w");
-    if (pipe == nullptr) {
-      std::fprintf(stderr, "pomelira-capture: cannot start ffmpeg\n");
-      return 1;
-    }
-    run.video = std::make_unique<PipeSink>(pipe);
-  }
-  if (!options.cueLog.empty() && (run.cueLog = OpenOrComplain(options.cueLog, "w")) == nullptr) return 1;
+  if (!OpenVideoSink(paths)) return false;
+  return run.options.cueLog.empty() || (run.cueLog = OpenOrComplain(run.options.cueLog, "w")) != nullptr;
+}
 
+// The worker's state as at process start, the host display and the virtual
+// clock at the capture's refresh rate, with the capture watching both.
+void PrepareWorker() {
   ResetControlFlags();
   ResetPaletteFader();
   ResetWorkerStatus();
   ResetRunSettings();
-  RunSettings.loopDemo.store(options.loop ? 1 : 0);
+  RunSettings.loopDemo.store(run.options.loop ? 1 : 0);
   RunSettings.musicEnabled.store(1);
   ResetHostDisplay();
-  ResetVirtualClock(options.refreshHz);
+  ResetVirtualClock(run.options.refreshHz);
   SetHostPresentObserver(OnPresent);
   VirtualClockObserver observer;
   observer.clockMoved = OnClockMoved;
   SetVirtualClockObserver(observer);
-  if (!StartEngine()) return 1;
+}
 
+void RunTheDemo() {
   RunSequencer();
   // One more frame, so that the final black frame is in the video.
   const std::uint64_t endUs = VirtualNowUs() + FrameTimeUs(1);
@@ -277,25 +282,29 @@ int main(int argc, char** argv) {
   BASSMOD_MusicFree();
   BASSMOD_Free();
   std::fprintf(stderr, "\n");
+}
 
+// Closes every stream, muxes the output unless raw, removes the work folder.
+bool FinishOutputs(const OutputPaths& paths) {
   bool ok = !run.writeFailed;
   ok = run.wav->Close() && ok;
   ok = run.video->Close() && ok;
   if (run.cueLog != nullptr) ok = std::fclose(run.cueLog) == 0 && ok;
-  if (ok && !options.raw) {
-    ok = RunCommand("ffmpeg -hide_banner -loglevel error -y -i " + ShellQuote(videoPath.string()) + " -i " +
-                    ShellQuote(wavPath.string()) + " -c:v copy -c:a aac -b:a 192k -movflags +faststart " +
-                    ShellQuote(output.string()));
+  if (ok && !run.options.raw) {
+    ok = RunCommand("ffmpeg -hide_banner -loglevel error -y -i " + ShellQuote(paths.video.string()) + " -i " +
+                    ShellQuote(paths.wav.string()) + " -c:v copy -c:a aac -b:a 192k -movflags +faststart " +
+                    ShellQuote(run.options.output));
   }
-  if (!workDir.empty()) {
+  if (!paths.workDir.empty()) {
     std::error_code ignored;
-    fs::remove_all(workDir, ignored);
+    std::filesystem::remove_all(paths.workDir, ignored);
   }
-  if (!ok) {
-    std::fprintf(stderr, "pomelira-capture: writing the output failed\n");
-    return 1;
-  }
+  if (!ok) std::fprintf(stderr, "pomelira-capture: writing the output failed\n");
+  return ok;
+}
 
+void PrintSummary(const OutputPaths& paths) {
+  const CaptureOptions& options = run.options;
   const double boundMs = 10.0 + 10.0 + 1000.0 / options.refreshHz;
   const std::uint64_t worst = run.cueLagsUs.empty() ? 0 : *std::max_element(run.cueLagsUs.begin(), run.cueLagsUs.end());
   std::printf("pomelira-capture: %.3f s, %llu frames of %ux%u at %u Hz, %u presents\n", VirtualNowUs() / 1e6,
@@ -309,9 +318,36 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(kTimeLimitUs / 1000000));
   }
   if (options.raw) {
-    std::printf("wrote %s and %s\n", videoPath.c_str(), wavPath.c_str());
+    std::printf("wrote %s and %s\n", paths.video.c_str(), paths.wav.c_str());
   } else {
-    std::printf("wrote %s\n", output.c_str());
+    std::printf("wrote %s\n", options.output.c_str());
   }
+}
+
+void ApplyOptions(const CaptureOptions& options) {
+  run.options = options;
+  run.geometry = CaptureGeometry(options.scale, options.aspect);
+  if (options.hiddenAtSeconds >= 0) run.hiddenAtUs = static_cast<std::uint64_t>(options.hiddenAtSeconds * 1e6);
+  if (options.quitAtSeconds >= 0) run.quitAtUs = static_cast<std::uint64_t>(options.quitAtSeconds * 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedCaptureOptions parsed = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "pomelira-capture: %s\n%s", parsed.error.c_str(), kCaptureUsage);
+    return 2;
+  }
+  std::signal(SIGPIPE, SIG_IGN);   // a dead encoder shows as a failed write
+  ApplyOptions(*parsed.options);
+
+  OutputPaths paths;
+  if (!ChooseOutputPaths(paths) || !OpenOutputs(paths)) return 1;
+  PrepareWorker();
+  if (!StartEngine()) return 1;
+  RunTheDemo();
+  if (!FinishOutputs(paths)) return 1;
+  PrintSummary(paths);
   return 0;
 }
