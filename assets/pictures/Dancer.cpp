@@ -295,6 +295,45 @@ void DrawFace(Picture& p, const Figure& f, const Pose& pose, double s, bool eyes
   Fill(p, arc(onFace(0, 4.2), 3.2, 2.3), ink::kLine);
 }
 
+// The pomelo of the ending, small and in line ink, cheering the dancer on
+// from the side of the stage: the audience meets it before it speaks.
+struct Fan {
+  double leftArm, rightArm;  // angles as for the limbs
+  double hop;                // pixels off the floor
+};
+
+constexpr Fan kFans[6] = {{-35, 160, 0}, {-140, 140, 0}, {-95, 95, 0},
+                          {-150, 150, 5}, {-40, 170, 0}, {-165, 165, 7}};
+
+void DrawFan(Picture& p, const Fan& fan, double floor) {
+  constexpr double kRadius = 16;
+  const Point body{281, floor - 13 - kRadius - fan.hop};
+  for (double side : {-1.0, 1.0}) {
+    const Point shoe{body.x + side * 7, floor - 2.5 - fan.hop};
+    Fill(p, Capsule({body.x + side * 5, body.y + kRadius - 2}, {shoe.x - side * 1, shoe.y - 1}, 0.8), ink::kLine);
+    Fill(p, Ellipse({shoe.x + side * 1.5, shoe.y}, 4.5, 2.5), ink::kLine);
+    const double arm = side < 0 ? fan.leftArm : fan.rightArm;
+    const Point root{body.x + side * (kRadius - 1), body.y + 2};
+    const Point hand = Toward(root, arm, 11);
+    Fill(p, Capsule(root, hand, 0.8), ink::kLine);
+    Fill(p, Circle(hand, 2.3), ink::kLine);
+  }
+  Fill(p, Capsule({body.x + 1, body.y - kRadius + 1}, {body.x + 2, body.y - kRadius - 4}, 1.0), ink::kLine);
+  // A leaf pointing up and right from the stem, as on the speaking pomelo.
+  const Shape leaf =
+      Intersect(Circle({body.x + 11, body.y - kRadius - 4.5}, 9), Circle({body.x + 3, body.y - kRadius - 12.5}, 9));
+  Fill(p, leaf, ink::kBlack);
+  Outline(p, leaf, ink::kLine, 1.2);
+  Fill(p, Capsule({body.x + 3, body.y - kRadius - 3}, {body.x + 11, body.y - kRadius - 11}, 0.5), ink::kLine);
+  Fill(p, Circle(body, kRadius), ink::kBlack);
+  Outline(p, Circle(body, kRadius), ink::kLine, 1.6);
+  Fill(p, Capsule({body.x - 11, body.y - 4}, {body.x - 7, body.y - 10}, 0.9), ink::kLine);  // the shine
+  for (double side : {-1.0, 1.0}) Fill(p, Ellipse({body.x + side * 4.5, body.y - 3}, 1.4, 2.2), ink::kLine);
+  const Shape smileRing = Ellipse({body.x, body.y + 2}, 5, 4);
+  Fill(p, Intersect([=](Point q) { return std::fabs(smileRing(q)) - 0.6; }, Box(body.x - 7, body.y + 3, body.x + 7, body.y + 9)),
+       ink::kLine);
+}
+
 }  // namespace
 
 void DrawDancer(Picture& p, int frame) {
@@ -305,6 +344,8 @@ void DrawDancer(Picture& p, int frame) {
   for (int k = 0; k < 12; ++k) Fill(p, Box(k * 28 + 6, kFloor + 11, k * 28 + 18, kFloor + 12), ink::kLine);
   const double shadowWidth = pose.lift > 0 ? 24 : 38;
   Fill(p, Box(160 - shadowWidth, kFloor + 7.5, 160 + shadowWidth, kFloor + 8.5), ink::kLine);
+
+  DrawFan(p, kFans[frame], kFloor + 4);
 
   const Figure f = Build(pose, {160, kFloor - LowestFoot(pose, kScale) - pose.lift}, kScale);
   DrawSwoosh(p, kSwooshes[frame]);
