@@ -2,6 +2,7 @@
 // dancing in front of a pomelo slice (the fruit that speaks at the end).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
