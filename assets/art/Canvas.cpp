@@ -96,6 +96,18 @@ Shape Union(std::vector<Shape> parts) {
   };
 }
 
+Shape SmoothUnion(std::vector<Shape> parts, double k) {
+  return [parts = std::move(parts), k](Point p) {
+    double d = std::numeric_limits<double>::max();
+    for (const Shape& s : parts) {
+      const double e = s(p);
+      const double h = std::max(k - std::fabs(d - e), 0.0) / k;
+      d = std::min(d, e) - h * h * k / 4;
+    }
+    return d;
+  };
+}
+
 Shape Subtract(Shape from, Shape cut) {
   return [=](Point p) { return std::max(from(p), -cut(p)); };
 }

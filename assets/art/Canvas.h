@@ -30,6 +30,9 @@ Shape Polygon(std::vector<Point> corners);
 Shape Stroke(const std::vector<Point>& path, double radius);
 Shape HalfPlane(Point on, Point inward);
 Shape Union(std::vector<Shape> parts);
+// A union whose seams are rounded over about k pixels, so parts of one body
+// flow into each other instead of meeting at a notch.
+Shape SmoothUnion(std::vector<Shape> parts, double k);
 Shape Subtract(Shape from, Shape cut);
 Shape Intersect(Shape a, Shape b);
 Shape Grow(Shape s, double by);

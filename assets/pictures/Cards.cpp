@@ -1,5 +1,6 @@
 // Everything that is mostly lettering: the hidden card, the captions, the big
 // letter, the group logo and the three title cards.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -42,11 +43,19 @@ void DrawRefrain(Picture& p) {
 void DrawCaption(Picture& p, int index) {
   if (index == 1) return DrawRefrain(p);
   const std::string_view word = kCaptionWords[index];
-  const TextStyle style{54, 8, 5, 0.15};
-  const double width = TextWidth(word, style);
+  constexpr double kMargin = 28;
+  constexpr TextStyle kRegular{54, 8, 5, 0.15};
+  auto widthIn = [&](const TextStyle& s) { return TextWidth(word, s) + s.slant * s.capHeight; };
+  // A word too wide to step aside with a margin on both sides stays centred,
+  // set just small enough to keep most of a margin.
+  const bool fitsAside = widthIn(kRegular) + 3 * kMargin <= kWidth;
+  const double shrink = std::min(1.0, (kWidth - 2 * (kMargin - 4)) / widthIn(kRegular));
+  const TextStyle style{kRegular.capHeight * shrink, kRegular.weight * shrink, kRegular.tracking * shrink,
+                        kRegular.slant};
+  const double width = widthIn(style);
   double left = (kWidth - width) / 2;
-  if (kCaptionAlign[index] == Align::kLeft) left = 28;
-  if (kCaptionAlign[index] == Align::kRight) left = kWidth - 28 - width;
+  if (fitsAside && kCaptionAlign[index] == Align::kLeft) left = kMargin;
+  if (fitsAside && kCaptionAlign[index] == Align::kRight) left = kWidth - kMargin - width;
   const double top = 96 - (style.capHeight + 2 * style.weight) / 2;
   Fill(p, Text(word, {left, top}, style), ink::kCaption);
   // Under the word, three beats: as many filled as words of the phrase so far.
@@ -78,7 +87,6 @@ void DrawBigLetter(Picture& p) {
   }
   Fill(p, Subtract(Subtract(outer, counter), Union(slits)), ink::kCaption);
   Fill(p, Box(8, 194, 50, 196), ink::kCaption);
-  Fill(p, Box(282, 2, 312, 4), ink::kCaption);
   Fill(p, Box(148, 194, 312, 196), ink::kCaption);
 }
 
@@ -127,14 +135,17 @@ void DrawGroupLogo(Picture& p) {
 }
 
 void DrawAnnouncement(Picture& p) {
+  // A pomelo slice as an icon: solid segments parted by black membranes that
+  // stop short of the hub, so the centre stays open instead of clotting.
   const Point c{160, 70};
+  constexpr int kSegments = 11;
   Outline(p, Circle(c, 26), ink::kTitle, 2.5);
-  Outline(p, Circle(c, 20), ink::kTitle, 1.5);
-  for (int s = 0; s < 11; ++s) {
-    const double a = 2 * std::numbers::pi * s / 11 + 0.3;
-    Fill(p, Capsule({c.x + std::cos(a) * 4, c.y + std::sin(a) * 4}, {c.x + std::cos(a) * 18, c.y + std::sin(a) * 18}, 0.8),
-         ink::kTitle);
+  std::vector<Shape> membranes{Circle(c, 6.5)};
+  for (int s = 0; s < kSegments; ++s) {
+    const double a = 2 * std::numbers::pi * s / kSegments + 0.3;
+    membranes.push_back(Capsule(c, {c.x + std::cos(a) * 30, c.y + std::sin(a) * 30}, 0.9));
   }
+  Fill(p, Subtract(Circle(c, 20), Union(membranes)), ink::kTitle);
   Fill(p, TextCentred("PRESENTS", 160, 116, {22, 2.6, 9}), ink::kTitle);
   Fill(p, Box(60, 152, 260, 153.5), ink::kTitle);
 }
@@ -152,13 +163,16 @@ void DrawTitleLogo(Picture& p) {
   Fill(p, Box(0, 178, kWidth, 180), ink::kTitle);
   Fill(p, Box(30, 186, 290, 187), ink::kTitle);
 
-  const TextStyle style{38, 5.5, 3, 0.2};
-  const Shape name = Text("POMELIRA", {(kWidth - TextWidth("POMELIRA", style)) / 2 - 4, 62}, style);
-  // Letters, a black gap, then a neon rim that keeps them off the sun.
+  // The letters stay in the inks the sun does not use, so no letter sinks
+  // into it, and keep clear margins at the sides.
+  const TextStyle style{33, 4.8, 2.5, 0.2};
+  const double width = TextWidth("POMELIRA", style);
+  const Shape name = Text("POMELIRA", {(kWidth - width - style.slant * style.capHeight) / 2, 66}, style);
+  // A black gap, a pale rim, a black gap: the rim keeps the letters off the sun.
   Fill(p, Grow(name, 5), ink::kBlack);
-  Fill(p, Grow(name, 3.5), ink::kTitle);
+  Fill(p, Grow(name, 3.5), ink::kTitleEdge);
   Fill(p, Grow(name, 1.5), ink::kBlack);
-  FillWith(p, name, [](int, int y) { return y < 88 ? ink::kTitleEdge : ink::kTitleHigh; });
+  Fill(p, name, ink::kTitle);
 }
 
 void DrawSubtitle(Picture& p) {
