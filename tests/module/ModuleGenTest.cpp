@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -120,6 +122,23 @@ TEST(Recipes, RefuseUnknownKeysAndWrongBudgets) {
   ASSERT_EQ(built.size(), 1u);
   EXPECT_EQ(built[0].samples.at(0).frames.size(), 100u);
   EXPECT_EQ(built[0].samples[0].relativeNote, 12);
+  // Two one-shots struck together: a layer is a recipe under its prefix and
+  // sounds at its level; the sum takes the instrument's peak.
+  const std::string layered =
+      "[1] Kick and crash\nkind = layers\nrelnote = 19\nlength = 100\n"
+      "kick.kind = thump\nkick.level = 1\nkick.start_hz = 100\nkick.end_hz = 50\n"
+      "kick.sweep_ms = 10\nkick.decay_ms = 50\nkick.click = 0\npeak = 0.9\nvolume = 64\n"
+      "finetune = 0\npanning = 128\n";
+  const std::string kickOnly = layered + "layers = kick\n";
+  const std::string withCrash = layered + "layers = kick crash\n" +
+      "crash.kind = metal\ncrash.level = 0.5\ncrash.decay_ms = 20\ncrash.partials_hz = 3000\n"
+      "crash.ring = 0.3\ncrash.highpass = 0.3\n";
+  const std::vector<int16_t> kickAlone = build(kickOnly, 100)[0].samples.at(0).frames;
+  const std::vector<int16_t> both = build(withCrash, 100)[0].samples.at(0).frames;
+  int peak = 0;
+  for (int16_t v : kickAlone) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_EQ(peak, 114);  // 127 * 0.9
+  EXPECT_NE(kickAlone, both);
   const struct {
     std::string text;
     uint32_t frames;
@@ -131,6 +150,9 @@ TEST(Recipes, RefuseUnknownKeysAndWrongBudgets) {
       {"[2] Two\n", 100, "instrument 1 expected"},
       {"kind = thump\n", 100, "before the first"},
       {"[1] Odd\nkind = tone\nrelnote = 7\nattack = 0\nloop_periods = 1\n", 100, "relnote 0, 12"},
+      {kickOnly + "kick.colour = red\n", 100, "unknown key \"colour\""},
+      {layered + "layers = kick crash\ncrash.kind = tone\ncrash.level = 1\n", 100, "one-shot kind"},
+      {layered + "layers = kick crash\ncrash.level = 1\n", 100, "no \"crash.kind\""},
   };
   for (const auto& c : cases) {
     try {

@@ -95,7 +95,7 @@ std::vector<uint8_t> ModuleStructure::bytes_;
 TEST_F(ModuleStructure, HeaderHasEveryValue) {
   Reader r(bytes_);
   EXPECT_EQ(r.Text(17), "Extended Module: ");
-  EXPECT_EQ(r.Text(20), std::string("Pomelira") + std::string(12, '\0'));
+  EXPECT_EQ(r.Text(20), std::string("Pomelira") + std::string(12, ' '));  // as FT2 pads it
   EXPECT_EQ(r.U8(), 0x1A);
   EXPECT_EQ(r.Text(20), "FastTracker v2.00   ");
   const struct {
@@ -153,7 +153,14 @@ Walk WalkModule(const std::vector<uint8_t>& bytes) {
     if (type & 0x03) {
       EXPECT_LE(static_cast<uint64_t>(loopStart) + loopLength, length) << "instrument " << i;
     }
-    r.Seek(r.At() + 3 + 22);
+    r.Seek(r.At() + 2);  // panning, relative note
+    // FT2 keeps the name's length before the name and pads it with spaces;
+    // players that find neither take the file for another tracker's.
+    uint8_t nameLength = r.U8();
+    std::string name = r.Text(22);
+    EXPECT_GT(nameLength, 0) << "instrument " << i;
+    EXPECT_EQ(name.find_last_not_of(' ') + 1, nameLength) << "instrument " << i << ": " << name;
+    EXPECT_EQ(name.find('\0'), std::string::npos) << "instrument " << i << ": " << name;
     w.sampleBytes += length;
     r.Seek(r.At() + length);
   }

@@ -65,10 +65,10 @@ TEST(XmWriter, HeaderFieldsAtTheirOffsets) {
   m.tempo = 150;
   std::vector<uint8_t> b = xm::WriteModule(m);
   ASSERT_EQ(b.size(), xm::ModuleBytes(m));
-  EXPECT_EQ(std::memcmp(b.data(), "Extended Module: unit", 21), 0);
-  EXPECT_EQ(b[21], 0);  // names are zero-filled
+  // FT2 pads the module and tracker names with spaces.
+  EXPECT_EQ(std::memcmp(b.data(), "Extended Module: unit                ", 37), 0);
   EXPECT_EQ(b[37], 0x1A);
-  EXPECT_EQ(std::memcmp(&b[38], "writer", 6), 0);
+  EXPECT_EQ(std::memcmp(&b[38], "writer              ", 20), 0);
   EXPECT_EQ(U16At(b, 58), 0x0104);
   EXPECT_EQ(U32At(b, 60), 276u);
   EXPECT_EQ(U16At(b, 64), 3);   // song length
@@ -151,7 +151,13 @@ TEST(XmWriter, InstrumentWithDeltaCodedSamples) {
   EXPECT_EQ(static_cast<int8_t>(b[s0 + 13]), -16);
   EXPECT_EQ(b[s0 + 14], 0x01);
   EXPECT_EQ(b[s0 + 16], 12);
-  EXPECT_EQ(std::memcmp(&b[s0 + 18], "eight", 5), 0);
+  // FT2's marks: the sample name's length before it, spaces after it; the
+  // instrument name zero-filled.
+  EXPECT_EQ(b[s0 + 17], 5);
+  EXPECT_EQ(std::memcmp(&b[s0 + 18], "eight                 ", 22), 0);
+  EXPECT_EQ(b[s1 + 17], 0);
+  EXPECT_EQ(std::memcmp(&b[s1 + 18], std::string(22, ' ').c_str(), 22), 0);
+  EXPECT_EQ(std::memcmp(&b[at + 4], "inst\0\0", 6), 0);
   EXPECT_EQ(U32At(b, s1), 4u);       // 16-bit: lengths in bytes
   EXPECT_EQ(U32At(b, s1 + 8), 4u);
   EXPECT_EQ(b[s1 + 14], 0x12);

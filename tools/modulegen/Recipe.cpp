@@ -82,6 +82,19 @@ std::vector<double> Recipe::Nums(const std::string& key) const {
   return nums;
 }
 
+Recipe Recipe::Layer(const std::string& prefix) const {
+  Recipe layer(number_, name_ + " " + prefix, where_, 0);
+  layer.where_ = where_;
+  for (const auto& [key, value] : values_) {
+    if (key.rfind(prefix, 0) != 0) continue;
+    layer.values_.emplace(key.substr(prefix.size()), value);
+    used_.insert(key);
+  }
+  if (!layer.Has("kind")) Fail("no \"" + prefix + "kind\"");
+  layer.values_.emplace("relnote", Text("relnote"));
+  return layer;
+}
+
 void Recipe::CheckAllUsed() const {
   for (const auto& [key, value] : values_)
     if (!used_.count(key)) Fail("unknown key \"" + key + "\"");

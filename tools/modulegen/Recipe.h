@@ -43,6 +43,11 @@ class Recipe {
   std::vector<double> Nums(const std::string& key) const;
   std::vector<std::string> Words(const std::string& key) const;
 
+  // The keys that begin with `prefix` (e.g. "kick."), without it, plus the
+  // shared `relnote`: one layer of a layered instrument. The parent counts
+  // them as used; the layer's own CheckAllUsed catches a misspelt one.
+  Recipe Layer(const std::string& prefix) const;
+
   // Throws when a key was never asked for.
   void CheckAllUsed() const;
   [[noreturn]] void Fail(const std::string& what) const;

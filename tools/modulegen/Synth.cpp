@@ -346,6 +346,28 @@ SynthSample Voice(const Recipe& r) {
   return s;
 }
 
+// Several one-shot sounds struck together (a kick under a crash): each layer
+// is a recipe of its own under a prefix ("kick.decay_ms"), made at the
+// instrument's rate and length, scaled to its peak and weighed by its level.
+SynthSample Layers(const Recipe& r, uint32_t length) {
+  SynthSample s;
+  s.wave.assign(length, 0.0);
+  for (const std::string& name : r.Words("layers")) {
+    Recipe layer = r.Layer(name + ".");
+    const double level = layer.Num("level");
+    const std::string kind = layer.Text("kind");
+    if (kind != "thump" && kind != "snare" && kind != "metal")
+      r.Fail("layer \"" + name + "\" must be a one-shot kind");
+    SynthSample part = Synthesise(layer, length);
+    double peak = 0;
+    for (double v : part.wave) peak = std::max(peak, v < 0 ? -v : v);
+    if (peak == 0) r.Fail("layer \"" + name + "\" is silent");
+    for (uint32_t i = 0; i < length; ++i) s.wave[i] += part.wave[i] * level / peak;
+    layer.CheckAllUsed();
+  }
+  return s;
+}
+
 }  // namespace
 
 uint32_t RecipeLength(const Recipe& r) {
@@ -371,6 +393,7 @@ SynthSample Synthesise(const Recipe& r, uint32_t length) {
   if (kind == "bell") return Bell(r);
   if (kind == "noise") return NoiseLoop(r);
   if (kind == "voice") return Voice(r);
+  if (kind == "layers") return Layers(r, length);
   r.Fail("unknown kind \"" + kind + "\"");
 }
 

@@ -29,8 +29,9 @@ class ByteSink {
     U16(static_cast<uint16_t>(v));
     U16(static_cast<uint16_t>(v >> 16));
   }
-  void Text(std::string_view text, size_t field) {
-    for (size_t i = 0; i < field; ++i) U8(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+  void Text(std::string_view text, size_t field, char padding) {
+    for (size_t i = 0; i < field; ++i)
+      U8(static_cast<uint8_t>(i < text.size() ? text[i] : padding));
   }
   void Zeros(size_t count) { out_.insert(out_.end(), count, 0); }
   size_t Size() const { return out_.size(); }
@@ -165,10 +166,10 @@ void WriteEnvelopePoints(const Envelope& e, ByteSink& out) {
 }
 
 void WriteModuleHeader(const Module& m, ByteSink& out) {
-  out.Text("Extended Module: ", 17);
-  out.Text(m.name, 20);
+  out.Text("Extended Module: ", 17, ' ');
+  out.Text(m.name, 20, ' ');
   out.U8(0x1A);
-  out.Text(m.trackerName, 20);
+  out.Text(m.trackerName, 20, ' ');
   out.U16(m.version);
   out.U32(m.headerSize);
   out.U16(static_cast<uint16_t>(m.orders.size()));
@@ -200,7 +201,7 @@ void WriteInstrumentHeader(const Instrument& in, ByteSink& out) {
   ByteSink h(header);
   uint32_t size = InstrumentHeaderSize(in);
   h.U32(size);
-  h.Text(in.name, 22);
+  h.Text(in.name, 22, '\0');
   h.U8(in.type);
   h.U16(static_cast<uint16_t>(in.samples.size()));
   h.U32(in.sampleHeaderSize);
@@ -237,8 +238,8 @@ void WriteSampleHeader(const Sample& s, uint32_t headerSize, ByteSink& out) {
   out.U8(static_cast<uint8_t>(static_cast<uint8_t>(s.loop) | (s.sixteenBit ? 0x10 : 0)));
   out.U8(s.panning);
   out.U8(static_cast<uint8_t>(s.relativeNote));
-  out.U8(s.reserved);
-  out.Text(s.name, 22);
+  out.U8(s.reserved.value_or(static_cast<uint8_t>(s.name.size())));
+  out.Text(s.name, 22, ' ');
   out.Zeros(headerSize - kSampleHeaderFields);
 }
 

@@ -14,6 +14,12 @@
 //   - a pattern whose cells are all empty can be stored with no data at all;
 //   - PatternBytes / InstrumentBytes / ModuleBytes give sizes without writing.
 //
+// Names are written as FastTracker 2 writes them: the module, tracker and
+// sample names padded with spaces, instrument names with zero bytes, and the
+// byte after a sample's relative note holding the length of its name. Other
+// players tell an FT2 file from other trackers' by these marks and mix it by
+// FT2's rules.
+//
 // Sample data is given as plain values (not deltas); the writer delta-codes
 // it. Loop positions and lengths are in sample frames, also for 16-bit data.
 //
@@ -40,6 +46,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,7 +114,8 @@ struct Sample {
   uint8_t panning = 128;
   int8_t relativeNote = 0;  // semitones; 0 plays C-4 at 8363 Hz
   std::string name;         // up to 22 characters
-  uint8_t reserved = 0;     // the byte after relativeNote (0 = delta-coded)
+  // The byte after relativeNote; unset = the name's length, as FT2 writes it.
+  std::optional<uint8_t> reserved;
 };
 
 struct Envelope {
