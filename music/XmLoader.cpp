@@ -163,6 +163,13 @@ struct SampleHeader {
   bool sixteenBit;
 };
 
+// Loops that reach outside the sample are cut to fit, as the tracker does.
+void FitLoop(Sample& smp) {
+  if (smp.loopStart > smp.length) smp.loopStart = smp.length;
+  if (smp.loopLength > smp.length - smp.loopStart) smp.loopLength = smp.length - smp.loopStart;
+  if (smp.loopLength == 0) smp.loop = LoopType::kNone;
+}
+
 // Reads one sample header into `smp`; returns the size and width of its data.
 SampleHeader ReadSampleHeader(const Reader& r, std::size_t at, std::size_t declaredSize, Sample& smp) {
   namespace f = layout::sample;
@@ -184,10 +191,7 @@ SampleHeader ReadSampleHeader(const Reader& r, std::size_t at, std::size_t decla
     case 3: smp.loop = LoopType::kPingPong; break;
     default: smp.loop = LoopType::kNone; break;
   }
-  // Loops that reach outside the sample are cut to fit, as the tracker does.
-  if (smp.loopStart > smp.length) smp.loopStart = smp.length;
-  if (smp.loopLength > smp.length - smp.loopStart) smp.loopLength = smp.length - smp.loopStart;
-  if (smp.loopLength == 0) smp.loop = LoopType::kNone;
+  FitLoop(smp);
   return SampleHeader{sh.U32(f::kLength), sixteen};
 }
 
@@ -203,21 +207,27 @@ void ReadInstrumentHeader(const InstrumentHeader& h, Instrument& ins) {
   ins.fadeout = h.U16(f::kFadeout);
 }
 
-// Decodes one sample's data into `pcm`. Data that the file does not hold (it
-// ends inside this sample) stays silent; `missing` tells how many bytes that was.
+// Decodes one sample's data into `pcm`. When the file ends inside it, the
+// sample ends there too: what follows plays as silence, as it would if it
+// were padded, without letting a short file claim memory for data it does not
+// hold. `missing` tells how many bytes were cut off.
 LoadResult ReadSampleData(const Reader& r, std::size_t& at, const SampleHeader& raw, Sample& smp,
                           std::vector<std::int16_t>& pcm, std::uint32_t& missing, const std::string& which) {
   if (pcm.size() + raw.byteLength > kMaxSampleBytes) return Fail(which + "sample data too large");
   const std::size_t present = std::min<std::size_t>(raw.byteLength, r.size() - at);
   missing = raw.byteLength - static_cast<std::uint32_t>(present);
+  if (missing > 0) {
+    smp.length = std::min<std::uint32_t>(smp.length, static_cast<std::uint32_t>(present / (raw.sixteenBit ? 2 : 1)));
+    FitLoop(smp);
+  }
   pcm.resize(pcm.size() + kGuardFramesBefore);
   smp.dataOffset = static_cast<std::uint32_t>(pcm.size());
-  pcm.resize(pcm.size() + smp.length + kGuardFramesAfter);  // zero: silence where data is missing
+  pcm.resize(pcm.size() + smp.length + kGuardFramesAfter);
   std::int16_t* frames = pcm.data() + smp.dataOffset;
   if (raw.sixteenBit) {
-    DecodeDelta16(r.At(at), std::min<std::uint32_t>(smp.length, static_cast<std::uint32_t>(present / 2)), frames);
+    DecodeDelta16(r.At(at), smp.length, frames);
   } else {
-    DecodeDelta8(r.At(at), std::min<std::uint32_t>(smp.length, static_cast<std::uint32_t>(present)), frames);
+    DecodeDelta8(r.At(at), smp.length, frames);
   }
   at += present;
   WriteGuardFrames(smp, frames);
@@ -256,7 +266,7 @@ LoadResult ReadInstrument(const Reader& r, std::size_t& at, Instrument& ins, std
     if (!res.ok) return res;
     if (missing > 0 && warning.empty()) {
       warning = which + "sample " + std::to_string(s + 1) + " data cut short by " + std::to_string(missing) +
-                " bytes (the file ends there); what is missing plays as silence";
+                " bytes (the file ends there); it ends early, in silence";
     }
   }
   return LoadResult{true, {}, warning};

@@ -1,7 +1,7 @@
 // Reads an XM module from memory. Every read is checked against the given
 // size; an inconsistent module is refused with a reason. A module whose file
 // ends inside its sample data, or between two instruments, is the common
-// damaged download: it loads, with what is missing played as silence.
+// damaged download: it loads, and what is missing plays as silence.
 #pragma once
 #include <cstddef>
 #include <cstdint>

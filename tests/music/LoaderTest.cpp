@@ -120,8 +120,9 @@ TEST(XmLoader, RefusesMalformedModulesWithAReason) {
   }
 }
 
-// Two plain (unlooped) samples, 8-bit then 16-bit, each played on its own channel.
-xm::Module TwoPlainSamples() {
+// An unlooped 8-bit sample and a 16-bit one looped from frame 8 to its end,
+// each played on its own channel.
+xm::Module CutSamples() {
   xm::Module m = testmod::Blank(2, 4);
   m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0, 0};
   m.patterns[0].At(0, 1) = {xm::Note("C-5"), 2, 0, 0, 0};
@@ -132,17 +133,22 @@ xm::Module TwoPlainSamples() {
     xm::Sample& smp = in.samples.emplace_back();
     smp.sixteenBit = sixteen;
     for (int i = 0; i < 32; ++i) smp.frames.push_back(static_cast<int16_t>((sixteen ? 700 : 3) * (i - 16)));
+    if (sixteen) {
+      smp.loop = xm::LoopType::Forward;
+      smp.loopStart = 8;
+      smp.loopLength = 24;
+    }
     m.instruments.push_back(in);
   }
   return m;
 }
 
 // A download cut short: a cut inside sample data or between two instruments
-// loads, with the frames that are there and silence for the rest (as the
+// loads, with the frames that are there and silence after them (as the
 // reference players play it); any other cut is refused with a reason. What
 // loads also plays.
 TEST(XmLoader, CutModulesLoadWhatIsThereOrAreRefused) {
-  const auto bytes = testmod::Bytes(TwoPlainSamples());
+  const auto bytes = testmod::Bytes(CutSamples());
   const size_t size = bytes.size();
   const size_t secondData = size - 64, secondStart = secondData - 40 - 263;
   const size_t firstData = secondStart - 32, firstStart = firstData - 40 - 263;
@@ -169,11 +175,15 @@ TEST(XmLoader, CutModulesLoadWhatIsThereOrAreRefused) {
       }
       const engine::Sample& got = samples.at(0);
       const engine::Sample& want = whole.instruments[i].samples[0];
-      ASSERT_EQ(got.length, want.length) << "a cut sample keeps its length";
       const size_t unit = i == 0 ? 1 : 2;
-      for (uint32_t f = 0; f < want.length; ++f) {
-        const bool present = dataAt[i] + (f + 1) * unit <= n;
-        EXPECT_EQ(out.sampleData[got.dataOffset + f], present ? whole.sampleData[want.dataOffset + f] : 0)
+      const size_t present = std::min<size_t>(want.length, (n - dataAt[i]) / unit);
+      ASSERT_EQ(got.length, present) << "a cut sample ends where the file does, cut " << n;
+      if (got.loop != engine::LoopType::kNone) {
+        EXPECT_EQ(got.loopStart + got.loopLength, got.length) << "loop cut to fit";
+      }
+      EXPECT_EQ(got.loop != engine::LoopType::kNone, i == 1 && present > 8) << n;
+      for (uint32_t f = 0; f < got.length; ++f) {
+        EXPECT_EQ(out.sampleData[got.dataOffset + f], whole.sampleData[want.dataOffset + f])
             << "cut " << n << " instrument " << i + 1 << " frame " << f;
       }
     }
