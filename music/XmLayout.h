@@ -40,6 +40,11 @@ inline constexpr std::size_t kPacking = 4;     // u8, always 0
 inline constexpr std::size_t kRows = 5;        // u16
 inline constexpr std::size_t kPackedSize = 7;  // u16
 inline constexpr std::size_t kKnownSize = 9;
+// A packed cell starts with a byte whose top bit marks it as a mask of the
+// fields that follow (note, instrument, volume, effect, parameter: bits 0-4);
+// without that bit the byte is the note and all five fields are there.
+inline constexpr unsigned kPackedCell = 0x80;
+inline constexpr unsigned kAllFields = 0x1F;
 }  // namespace pattern
 
 // An instrument header, from its size field; its sample headers follow it.

@@ -78,10 +78,10 @@ LoadResult ReadPattern(const Reader& r, std::size_t& at, int channels, Pattern& 
   const std::size_t end = at + packedSize;
   for (Cell& cell : out.cells) {
     if (p >= end) return Fail(which + "packed data ends before the last row");
-    std::uint8_t mask = 0x1F;
+    unsigned mask = layout::pattern::kAllFields;
     const std::uint8_t first = r.U8(p);
-    if (first & 0x80) {
-      mask = first & 0x1F;
+    if (first & layout::pattern::kPackedCell) {
+      mask = first & layout::pattern::kAllFields;
       ++p;
     }
     std::uint8_t* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect, &cell.param};
