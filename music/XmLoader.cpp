@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "music/XmLayout.h"
+
 namespace engine {
 namespace {
 
+namespace layout = xm_layout;
+
 constexpr char kSignature[] = "Extended Module: ";
-constexpr std::size_t kSignatureLength = 17;
 constexpr std::uint32_t kMaxPatternRows = 256;
-constexpr std::uint32_t kStandardSampleHeaderSize = 40;
 // A sane ceiling for decoded sample data; keeps a hostile header from asking
 // for gigabytes before the data is even checked.
 constexpr std::uint64_t kMaxSampleBytes = 256u * 1024u * 1024u;
@@ -52,16 +54,16 @@ struct HeaderCopy {
   }
 };
 
-LoadResult Fail(std::string reason) { return LoadResult{false, std::move(reason)}; }
+LoadResult Fail(std::string reason) { return LoadResult{false, std::move(reason), {}}; }
 
 LoadResult ReadPattern(const Reader& r, std::size_t& at, int channels, Pattern& out, int index) {
   const std::string which = "pattern " + std::to_string(index) + ": ";
-  if (!r.Has(at, 9)) return Fail(which + "header truncated");
-  const std::uint32_t headerLength = r.U32(at);
-  if (headerLength < 9) return Fail(which + "header length below 9");
-  if (r.U8(at + 4) != 0) return Fail(which + "unknown packing type");
-  const std::uint32_t rows = r.U16(at + 5);
-  const std::uint32_t packedSize = r.U16(at + 7);
+  if (!r.Has(at, layout::pattern::kKnownSize)) return Fail(which + "header truncated");
+  const std::uint32_t headerLength = r.U32(at + layout::pattern::kSize);
+  if (headerLength < layout::pattern::kKnownSize) return Fail(which + "header length below 9");
+  if (r.U8(at + layout::pattern::kPacking) != 0) return Fail(which + "unknown packing type");
+  const std::uint32_t rows = r.U16(at + layout::pattern::kRows);
+  const std::uint32_t packedSize = r.U16(at + layout::pattern::kPackedSize);
   if (rows == 0 || rows > kMaxPatternRows) return Fail(which + "row count out of range");
   if (!r.Has(at, headerLength)) return Fail(which + "header truncated");
   at += headerLength;
@@ -69,17 +71,17 @@ LoadResult ReadPattern(const Reader& r, std::size_t& at, int channels, Pattern& 
   out.rows = static_cast<int>(rows);
   if (packedSize == 0) {
     at += packedSize;
-    return LoadResult{true, {}};
+    return LoadResult{true, {}, {}};
   }
   out.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(channels), Cell{});
   std::size_t p = at;
   const std::size_t end = at + packedSize;
   for (Cell& cell : out.cells) {
     if (p >= end) return Fail(which + "packed data ends before the last row");
-    std::uint8_t mask = 0x1F;
+    unsigned mask = layout::pattern::kAllFields;
     const std::uint8_t first = r.U8(p);
-    if (first & 0x80) {
-      mask = first & 0x1F;
+    if (first & layout::pattern::kPackedCell) {
+      mask = first & layout::pattern::kAllFields;
       ++p;
     }
     std::uint8_t* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect, &cell.param};
@@ -91,20 +93,33 @@ LoadResult ReadPattern(const Reader& r, std::size_t& at, int channels, Pattern& 
     if (cell.note > kNoteKeyOff) cell.note = 0;
   }
   at = end;
-  return LoadResult{true, {}};
+  return LoadResult{true, {}, {}};
 }
 
-void ReadEnvelope(const HeaderCopy<263>& h, std::size_t pointsAt, std::size_t countAt, std::size_t indexAt,
-                  std::size_t typeAt, Envelope& e) {
-  e.count = std::min<int>(h.U8(countAt), 12);
-  for (int i = 0; i < 12; ++i) {
-    e.points[static_cast<std::size_t>(i)].tick = h.U16(pointsAt + static_cast<std::size_t>(i) * 4);
-    e.points[static_cast<std::size_t>(i)].value = std::min<std::uint16_t>(h.U16(pointsAt + static_cast<std::size_t>(i) * 4 + 2), 64);
+using InstrumentHeader = HeaderCopy<layout::instrument::kKnownSize>;
+
+// Where one envelope's fields lie in the instrument header.
+struct EnvelopeFields {
+  std::size_t points, count, sustain, type;
+};
+constexpr EnvelopeFields kVolumeEnvelope = {layout::instrument::kVolumePoints, layout::instrument::kVolumePointCount,
+                                            layout::instrument::kVolumeSustain, layout::instrument::kVolumeType};
+constexpr EnvelopeFields kPanningEnvelope = {layout::instrument::kPanningPoints, layout::instrument::kPanningPointCount,
+                                             layout::instrument::kPanningSustain, layout::instrument::kPanningType};
+
+void ReadEnvelope(const InstrumentHeader& h, const EnvelopeFields& at, Envelope& e) {
+  constexpr int kPoints = static_cast<int>(layout::instrument::kEnvelopePoints);
+  e.count = std::min<int>(h.U8(at.count), kPoints);
+  for (std::size_t i = 0; i < layout::instrument::kEnvelopePoints; ++i) {
+    const std::size_t point = at.points + i * layout::instrument::kEnvelopePointBytes;
+    e.points[i].tick = h.U16(point);
+    e.points[i].value = std::min<std::uint16_t>(h.U16(point + 2), 64);
   }
-  e.sustain = h.U8(indexAt);
-  e.loopStart = h.U8(indexAt + 1);
-  e.loopEnd = h.U8(indexAt + 2);
-  const std::uint8_t type = h.U8(typeAt);
+  // Sustain point, loop start and loop end follow one another.
+  e.sustain = h.U8(at.sustain);
+  e.loopStart = h.U8(at.sustain + 1);
+  e.loopEnd = h.U8(at.sustain + 2);
+  const std::uint8_t type = h.U8(at.type);
   e.enabled = (type & 1) && e.count > 0;
   e.sustainEnabled = (type & 2) && e.sustain < e.count;
   e.loopEnabled = (type & 4) && e.loopStart < e.count && e.loopEnd < e.count && e.loopStart <= e.loopEnd;
@@ -148,129 +163,178 @@ struct SampleHeader {
   bool sixteenBit;
 };
 
+// Loops that reach outside the sample are cut to fit, as the tracker does.
+void FitLoop(Sample& smp) {
+  if (smp.loopStart > smp.length) smp.loopStart = smp.length;
+  if (smp.loopLength > smp.length - smp.loopStart) smp.loopLength = smp.length - smp.loopStart;
+  if (smp.loopLength == 0) smp.loop = LoopType::kNone;
+}
+
+// Reads one sample header into `smp`; returns the size and width of its data.
+SampleHeader ReadSampleHeader(const Reader& r, std::size_t at, std::size_t declaredSize, Sample& smp) {
+  namespace f = layout::sample;
+  HeaderCopy<f::kKnownSize> sh;
+  sh.Fill(r, at, declaredSize);
+  const std::uint8_t type = sh.U8(f::kType);
+  const bool sixteen = type & 0x10;
+  const std::uint32_t unit = sixteen ? 2 : 1;
+  smp.length = sh.U32(f::kLength) / unit;
+  smp.loopStart = sh.U32(f::kLoopStart) / unit;
+  smp.loopLength = sh.U32(f::kLoopLength) / unit;
+  smp.volume = std::min<std::uint8_t>(sh.U8(f::kVolume), 64);
+  smp.finetune = static_cast<std::int8_t>(sh.U8(f::kFinetune));
+  smp.panning = sh.U8(f::kPanning);
+  smp.relativeNote = static_cast<std::int8_t>(sh.U8(f::kRelativeNote));
+  switch (type & 3) {
+    case 1: smp.loop = LoopType::kForward; break;
+    case 2:
+    case 3: smp.loop = LoopType::kPingPong; break;
+    default: smp.loop = LoopType::kNone; break;
+  }
+  FitLoop(smp);
+  return SampleHeader{sh.U32(f::kLength), sixteen};
+}
+
+void ReadInstrumentHeader(const InstrumentHeader& h, Instrument& ins) {
+  namespace f = layout::instrument;
+  for (std::size_t n = 0; n < ins.sampleForNote.size(); ++n) ins.sampleForNote[n] = h.U8(f::kSampleForNote + n);
+  ReadEnvelope(h, kVolumeEnvelope, ins.volumeEnvelope);
+  ReadEnvelope(h, kPanningEnvelope, ins.panningEnvelope);
+  ins.vibratoType = h.U8(f::kVibratoType);
+  ins.vibratoSweep = h.U8(f::kVibratoSweep);
+  ins.vibratoDepth = h.U8(f::kVibratoDepth);
+  ins.vibratoRate = h.U8(f::kVibratoRate);
+  ins.fadeout = h.U16(f::kFadeout);
+}
+
+// Decodes one sample's data into `pcm`. When the file ends inside it, the
+// sample ends there too: what follows plays as silence, as it would if it
+// were padded, without letting a short file claim memory for data it does not
+// hold. `missing` tells how many bytes were cut off.
+LoadResult ReadSampleData(const Reader& r, std::size_t& at, const SampleHeader& raw, Sample& smp,
+                          std::vector<std::int16_t>& pcm, std::uint32_t& missing, const std::string& which) {
+  if (pcm.size() + raw.byteLength > kMaxSampleBytes) return Fail(which + "sample data too large");
+  const std::size_t present = std::min<std::size_t>(raw.byteLength, r.size() - at);
+  missing = raw.byteLength - static_cast<std::uint32_t>(present);
+  if (missing > 0) {
+    smp.length = std::min<std::uint32_t>(smp.length, static_cast<std::uint32_t>(present / (raw.sixteenBit ? 2 : 1)));
+    FitLoop(smp);
+  }
+  pcm.resize(pcm.size() + kGuardFramesBefore);
+  smp.dataOffset = static_cast<std::uint32_t>(pcm.size());
+  pcm.resize(pcm.size() + smp.length + kGuardFramesAfter);
+  std::int16_t* frames = pcm.data() + smp.dataOffset;
+  if (raw.sixteenBit) {
+    DecodeDelta16(r.At(at), smp.length, frames);
+  } else {
+    DecodeDelta8(r.At(at), smp.length, frames);
+  }
+  at += present;
+  WriteGuardFrames(smp, frames);
+  return LoadResult{true, {}, {}};
+}
+
 LoadResult ReadInstrument(const Reader& r, std::size_t& at, Instrument& ins, std::vector<std::int16_t>& pcm,
                           int index) {
+  namespace f = layout::instrument;
   const std::string which = "instrument " + std::to_string(index + 1) + ": ";
-  if (!r.Has(at, 4)) return Fail(which + "header truncated");
-  const std::uint32_t headerSize = r.U32(at);
-  if (headerSize < 4) return Fail(which + "header size below 4");
+  if (!r.Has(at, f::kSize + 4)) return Fail(which + "header truncated");
+  const std::uint32_t headerSize = r.U32(at + f::kSize);
+  if (headerSize < f::kMinimumSize) return Fail(which + "header size below 4");
   if (!r.Has(at, headerSize)) return Fail(which + "header truncated");
-  HeaderCopy<263> h;
+  InstrumentHeader h;
   h.Fill(r, at, headerSize);
-  const std::uint32_t sampleCount = h.U16(27);
+  const std::uint32_t sampleCount = h.U16(f::kSampleCount);
   at += headerSize;
-  if (sampleCount == 0) return LoadResult{true, {}};
+  if (sampleCount == 0) return LoadResult{true, {}, {}};
   if (sampleCount > kMaxSamplesPerInstrument) return Fail(which + "more than 16 samples");
-  std::uint32_t sampleHeaderSize = h.U32(29);
-  if (sampleHeaderSize == 0) sampleHeaderSize = kStandardSampleHeaderSize;
-
-  for (std::size_t n = 0; n < 96; ++n) ins.sampleForNote[n] = h.U8(33 + n);
-  ReadEnvelope(h, 129, 225, 227, 233, ins.volumeEnvelope);
-  ReadEnvelope(h, 177, 226, 230, 234, ins.panningEnvelope);
-  ins.vibratoType = h.U8(235);
-  ins.vibratoSweep = h.U8(236);
-  ins.vibratoDepth = h.U8(237);
-  ins.vibratoRate = h.U8(238);
-  ins.fadeout = h.U16(239);
+  std::uint32_t sampleHeaderSize = h.U32(f::kSampleHeaderSize);
+  if (sampleHeaderSize == 0) sampleHeaderSize = layout::sample::kKnownSize;
+  ReadInstrumentHeader(h, ins);
 
   ins.samples.resize(sampleCount);
   std::array<SampleHeader, kMaxSamplesPerInstrument> raw{};
   for (std::uint32_t s = 0; s < sampleCount; ++s) {
     if (!r.Has(at, sampleHeaderSize)) return Fail(which + "sample header truncated");
-    HeaderCopy<40> sh;
-    sh.Fill(r, at, sampleHeaderSize);
+    raw[s] = ReadSampleHeader(r, at, sampleHeaderSize, ins.samples[s]);
     at += sampleHeaderSize;
-    Sample& smp = ins.samples[s];
-    const std::uint8_t type = sh.U8(14);
-    const bool sixteen = type & 0x10;
-    const std::uint32_t unit = sixteen ? 2 : 1;
-    raw[s] = SampleHeader{sh.U32(0), sixteen};
-    smp.length = sh.U32(0) / unit;
-    smp.loopStart = sh.U32(4) / unit;
-    smp.loopLength = sh.U32(8) / unit;
-    smp.volume = std::min<std::uint8_t>(sh.U8(12), 64);
-    smp.finetune = static_cast<std::int8_t>(sh.U8(13));
-    smp.panning = sh.U8(15);
-    smp.relativeNote = static_cast<std::int8_t>(sh.U8(16));
-    switch (type & 3) {
-      case 1: smp.loop = LoopType::kForward; break;
-      case 2:
-      case 3: smp.loop = LoopType::kPingPong; break;
-      default: smp.loop = LoopType::kNone; break;
-    }
-    // Loops that reach outside the sample are cut to fit, as the tracker does.
-    if (smp.loopStart > smp.length) smp.loopStart = smp.length;
-    if (smp.loopLength > smp.length - smp.loopStart) smp.loopLength = smp.length - smp.loopStart;
-    if (smp.loopLength == 0) smp.loop = LoopType::kNone;
   }
+  std::string warning;
   for (std::uint32_t s = 0; s < sampleCount; ++s) {
-    const std::uint32_t bytes = raw[s].byteLength;
-    if (!r.Has(at, bytes)) return Fail(which + "sample " + std::to_string(s + 1) + " data truncated");
-    if (pcm.size() + bytes > kMaxSampleBytes) return Fail(which + "sample data too large");
-    Sample& smp = ins.samples[s];
-    pcm.resize(pcm.size() + kGuardFramesBefore);
-    smp.dataOffset = static_cast<std::uint32_t>(pcm.size());
-    pcm.resize(pcm.size() + smp.length + kGuardFramesAfter);
-    std::int16_t* frames = pcm.data() + smp.dataOffset;
-    if (raw[s].sixteenBit) {
-      DecodeDelta16(r.At(at), smp.length, frames);
-    } else {
-      DecodeDelta8(r.At(at), smp.length, frames);
+    std::uint32_t missing = 0;
+    LoadResult res = ReadSampleData(r, at, raw[s], ins.samples[s], pcm, missing, which);
+    if (!res.ok) return res;
+    if (missing > 0 && warning.empty()) {
+      warning = which + "sample " + std::to_string(s + 1) + " data cut short by " + std::to_string(missing) +
+                " bytes (the file ends there); it ends early, in silence";
     }
-    at += bytes;
-    WriteGuardFrames(smp, frames);
   }
-  return LoadResult{true, {}};
+  return LoadResult{true, {}, warning};
 }
 
 }  // namespace
 
 LoadResult LoadModule(const std::uint8_t* data, std::size_t size, Module& out) {
+  namespace f = layout::song;
   out = Module{};
   if (data == nullptr) return Fail("no data");
   const Reader r(data, size);
-  if (!r.Has(0, 80)) return Fail("file shorter than the XM header");
-  if (std::memcmp(data, kSignature, kSignatureLength) != 0) return Fail("not an XM module (signature)");
-  const std::uint16_t version = r.U16(58);
+  if (!r.Has(0, layout::file::kMinimumLength)) return Fail("file shorter than the XM header");
+  if (std::memcmp(data + layout::file::kSignature, kSignature, layout::file::kSignatureLength) != 0) {
+    return Fail("not an XM module (signature)");
+  }
+  const std::uint16_t version = r.U16(layout::file::kVersion);
   if (version < 0x0104) return Fail("XM version older than 1.04 is not supported");
-  const std::uint32_t headerSize = r.U32(60);
-  if (headerSize < 20) return Fail("module header size below 20");
-  if (!r.Has(60, headerSize)) return Fail("module header truncated");
-  HeaderCopy<276> h;
-  h.Fill(r, 60, headerSize);
-  const int songLength = h.U16(4);
-  const int restart = h.U16(6);
-  const int channels = h.U16(8);
-  const int patternCount = h.U16(10);
-  const int instrumentCount = h.U16(12);
+  const std::size_t songHeader = layout::file::kSongHeader;
+  const std::uint32_t headerSize = r.U32(songHeader + f::kSize);
+  if (headerSize < f::kMinimumSize) return Fail("module header size below 20");
+  if (!r.Has(songHeader, headerSize)) return Fail("module header truncated");
+  HeaderCopy<f::kKnownSize> h;
+  h.Fill(r, songHeader, headerSize);
+  const int songLength = h.U16(f::kLength);
+  const int restart = h.U16(f::kRestart);
+  const int channels = h.U16(f::kChannels);
+  const int patternCount = h.U16(f::kPatterns);
+  const int instrumentCount = h.U16(f::kInstruments);
   if (songLength == 0 || songLength > kMaxOrders) return Fail("song length out of range");
   if (channels == 0 || channels > kMaxChannels) return Fail("channel count out of range");
   if (patternCount > 256) return Fail("more than 256 patterns");
   if (instrumentCount > kMaxInstruments) return Fail("more than 128 instruments");
 
-  out.name.assign(reinterpret_cast<const char*>(data + 17), 20);
+  out.name.assign(reinterpret_cast<const char*>(data + layout::file::kName), layout::file::kNameLength);
   out.name.erase(out.name.find_last_not_of(std::string(" \0", 2)) + 1);
   out.songLength = songLength;
   out.restartPosition = restart < songLength ? restart : 0;
   out.channels = channels;
-  out.linearFrequencies = h.U16(14) & 1;
-  out.initialSpeed = h.U16(16) ? std::min<int>(h.U16(16), 31) : 6;
-  out.initialTempo = h.U16(18) >= 32 ? std::min<int>(h.U16(18), 255) : 125;
-  for (int i = 0; i < songLength; ++i) out.orders[static_cast<std::size_t>(i)] = h.U8(20 + static_cast<std::size_t>(i));
+  out.linearFrequencies = h.U16(f::kFlags) & 1;
+  out.initialSpeed = h.U16(f::kSpeed) ? std::min<int>(h.U16(f::kSpeed), 31) : 6;
+  out.initialTempo = h.U16(f::kTempo) >= 32 ? std::min<int>(h.U16(f::kTempo), 255) : 125;
+  for (int i = 0; i < songLength; ++i) {
+    out.orders[static_cast<std::size_t>(i)] = h.U8(f::kOrders + static_cast<std::size_t>(i));
+  }
 
-  std::size_t at = 60 + headerSize;
+  std::size_t at = songHeader + headerSize;
   out.patterns.resize(static_cast<std::size_t>(patternCount));
   for (int p = 0; p < patternCount; ++p) {
     LoadResult res = ReadPattern(r, at, channels, out.patterns[static_cast<std::size_t>(p)], p);
     if (!res.ok) return res;
   }
+  std::string warning;
   out.instruments.resize(static_cast<std::size_t>(instrumentCount));
   for (int i = 0; i < instrumentCount; ++i) {
+    if (at == size) {
+      // The file ends between two instruments: the rest have no samples.
+      const std::string missing = "instruments " + std::to_string(i + 1) + " to " + std::to_string(instrumentCount) +
+                                  " are missing (the file ends before them); they play as silence";
+      warning = warning.empty() ? missing : warning + "; " + missing;
+      break;
+    }
     LoadResult res = ReadInstrument(r, at, out.instruments[static_cast<std::size_t>(i)], out.sampleData, i);
     if (!res.ok) return res;
+    if (!res.warning.empty()) warning = res.warning;
   }
   out.byteLength = static_cast<std::uint32_t>(at);
-  return LoadResult{true, {}};
+  return LoadResult{true, {}, warning};
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // Reads an XM module from memory. Every read is checked against the given
-// size; a truncated or inconsistent module is refused with a reason.
+// size; an inconsistent module is refused with a reason. A module whose file
+// ends inside its sample data, or between two instruments, is the common
+// damaged download: it loads, and what is missing plays as silence.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,8 @@ namespace engine {
 
 struct LoadResult {
   bool ok = false;
-  std::string error;  // why the module was refused; empty when ok
+  std::string error;    // why the module was refused; empty when ok
+  std::string warning;  // what was missing from a module that still loaded
 };
 
 // `size` bounds every read. The module's own structure marks its end, and

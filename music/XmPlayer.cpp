@@ -95,10 +95,10 @@ void Player::Reset() {
   songEnded_ = false;
   tickFramesLeft_ = 0;
   framesRendered_ = 0;
-  visited_.reset();
   order_ = row_ = 0;
   pattern_ = module_ ? module_->orders[0] : 0;
-  visited_.set(0);
+  visits_.Clear();
+  visits_.Visit(0, 0, RowVisits::kNoLoop);
   const Interpolation keep = mixer_.interpolation();
   mixer_.Reset(rate_);
   mixer_.SetInterpolation(keep);
@@ -117,8 +117,8 @@ bool Player::SetPosition(int order, int row, bool resetState) {
   delayRepeat_ = false;
   jumpPending_ = breakPending_ = loopPending_ = false;
   songEnded_ = false;
-  visited_.reset();
-  visited_.set(static_cast<std::size_t>(order));
+  visits_.Clear();
+  visits_.Visit(order, row, LoopState());
   tickFramesLeft_ = 0;
   return true;
 }
@@ -191,8 +191,6 @@ void Player::EnterOrder(int order, int row) {
     order = module_->restartPosition;
     songEnded_ = true;
   }
-  if (visited_.test(static_cast<std::size_t>(order))) songEnded_ = true;
-  visited_.set(static_cast<std::size_t>(order));
   order_ = order;
   pattern_ = module_->orders[static_cast<std::size_t>(order)];
   row_ = row < module_->RowsOf(pattern_) ? row : 0;
@@ -207,6 +205,13 @@ void Player::AdvanceRow() {
     EnterOrder(order_ + 1, 0);
   }
   jumpPending_ = breakPending_ = loopPending_ = false;
+  if (visits_.Visit(order_, row_, LoopState())) songEnded_ = true;
+}
+
+std::uint64_t Player::LoopState() const {
+  std::uint64_t state = RowVisits::kNoLoop;
+  for (int c = 0; c < module_->channels; ++c) state = AddLoopCounter(state, c, channels_[static_cast<std::size_t>(c)].loopCount);
+  return state;
 }
 
 const Instrument* Player::InstrumentOf(const ChannelState& ch) const {

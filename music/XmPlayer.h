@@ -2,10 +2,10 @@
 // drives the mixer's voices. One instance plays one module.
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 #include "music/Mixer.h"
+#include "music/RowVisits.h"
 #include "music/XmModule.h"
 
 namespace engine {
@@ -75,8 +75,9 @@ class Player {
   int tempo() const { return tempo_; }
   int globalVolume() const { return globalVolume_; }
   const ChannelState& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
-  // True once the song has run off its order list or jumped back to an order
-  // already played.
+  // True once the song has run off its order list or come back to a row it
+  // has already started in the same pattern-loop state: from there on it
+  // repeats itself.
   bool songEnded() const { return songEnded_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
@@ -89,6 +90,7 @@ class Player {
   void StartRow();
   void AdvanceRow();
   void EnterOrder(int order, int row);
+  std::uint64_t LoopState() const;
   void ReadCell(int c, ChannelState& ch);
   void TriggerNote(int c, ChannelState& ch);
   void ResetInstrumentState(ChannelState& ch);
@@ -119,7 +121,7 @@ class Player {
   bool jumpPending_ = false, breakPending_ = false, loopPending_ = false;
   int jumpOrder_ = 0, breakRow_ = 0, loopTargetRow_ = 0;
   bool songEnded_ = false;
-  std::bitset<kMaxOrders> visited_;
+  RowVisits visits_;
   std::uint64_t framesRendered_ = 0;
   int panSeparation_ = 100;
   float channelGain_ = 0.5f;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "music/XmLoader.h"
+#include "music/XmPlayer.h"
 #include "tests/music/TestModules.h"
 
 namespace {
@@ -81,7 +84,9 @@ TEST(XmLoader, ReadsNothingPastTheGivenLengthAndReportsWhereTheModuleEnds) {
   engine::Module out;
   ASSERT_TRUE(engine::LoadModule(bytes.data(), bytes.size(), out).ok);
   EXPECT_EQ(out.byteLength, size);
-  EXPECT_FALSE(engine::LoadModule(bytes.data(), size - 1, out).ok);
+  EXPECT_TRUE(out.instruments[1].samples[0].length > 0);
+  // Cut inside the song header, the bytes after the given length do not rescue it.
+  EXPECT_FALSE(engine::LoadModule(bytes.data(), 100, out).ok);
 }
 
 struct Malformed {
@@ -100,7 +105,8 @@ TEST(XmLoader, RefusesMalformedModulesWithAReason) {
       {"header size past the end", [](std::vector<uint8_t>& b) { b[62] = 0x7F; }, "header truncated"},
       {"pattern rows 0", [](std::vector<uint8_t>& b) { b[60 + 276 + 5] = 0; }, "row count"},
       {"packed size past the end", [](std::vector<uint8_t>& b) { b[60 + 276 + 8] = 0xF0; }, "truncated"},
-      {"sample data cut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }, "sample 1 data truncated"},
+      {"instrument header cut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 64 - 40 - 100); }, "instrument 2: header truncated"},
+      {"sample header cut", [](std::vector<uint8_t>& b) { b.resize(b.size() - 64 - 10); }, "sample header truncated"},
       {"17 samples", [](std::vector<uint8_t>& b) { b[b.size() - 64 - 40 - 263 + 27] = 17; }, "more than 16"},
   };
   const auto good = testmod::Bytes(WithSamples());
@@ -114,12 +120,77 @@ TEST(XmLoader, RefusesMalformedModulesWithAReason) {
   }
 }
 
-TEST(XmLoader, SurvivesEveryTruncation) {
-  const auto good = testmod::Bytes(WithSamples());
-  for (size_t n = 0; n < good.size(); ++n) {
-    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+// An unlooped 8-bit sample and a 16-bit one looped from frame 8 to its end,
+// each played on its own channel.
+xm::Module CutSamples() {
+  xm::Module m = testmod::Blank(2, 4);
+  m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0, 0};
+  m.patterns[0].At(0, 1) = {xm::Note("C-5"), 2, 0, 0, 0};
+  for (bool sixteen : {false, true}) {
+    xm::Instrument in;
+    in.keymap.fill(0);
+    in.headerSize = 263;
+    xm::Sample& smp = in.samples.emplace_back();
+    smp.sixteenBit = sixteen;
+    for (int i = 0; i < 32; ++i) smp.frames.push_back(static_cast<int16_t>((sixteen ? 700 : 3) * (i - 16)));
+    if (sixteen) {
+      smp.loop = xm::LoopType::Forward;
+      smp.loopStart = 8;
+      smp.loopLength = 24;
+    }
+    m.instruments.push_back(in);
+  }
+  return m;
+}
+
+// A download cut short: a cut inside sample data or between two instruments
+// loads, with the frames that are there and silence after them (as the
+// reference players play it); any other cut is refused with a reason. What
+// loads also plays.
+TEST(XmLoader, CutModulesLoadWhatIsThereOrAreRefused) {
+  const auto bytes = testmod::Bytes(CutSamples());
+  const size_t size = bytes.size();
+  const size_t secondData = size - 64, secondStart = secondData - 40 - 263;
+  const size_t firstData = secondStart - 32, firstStart = firstData - 40 - 263;
+  engine::Module whole;
+  ASSERT_TRUE(Load(bytes, whole).ok);
+  for (size_t n = 0; n <= size; ++n) {
+    const bool loads = n == firstStart || (n >= firstData && n <= secondStart) || n >= secondData;
     engine::Module out;
-    EXPECT_FALSE(Load(cut, out).ok) << n;
+    const engine::LoadResult r = engine::LoadModule(bytes.data(), n, out);
+    ASSERT_EQ(r.ok, loads) << "cut at " << n << ": " << r.error;
+    if (!loads) {
+      EXPECT_FALSE(r.error.empty()) << n;
+      continue;
+    }
+    EXPECT_EQ(r.warning.empty(), n == size) << n << ": " << r.warning;
+    EXPECT_EQ(out.byteLength, n);
+    ASSERT_EQ(out.instruments.size(), 2u);
+    const size_t dataAt[2] = {firstData, secondData};
+    for (size_t i = 0; i < 2; ++i) {
+      const auto& samples = out.instruments[i].samples;
+      if (n < dataAt[i]) {
+        EXPECT_TRUE(samples.empty()) << "instrument " << i + 1 << " is missing at cut " << n;
+        continue;
+      }
+      const engine::Sample& got = samples.at(0);
+      const engine::Sample& want = whole.instruments[i].samples[0];
+      const size_t unit = i == 0 ? 1 : 2;
+      const size_t present = std::min<size_t>(want.length, (n - dataAt[i]) / unit);
+      ASSERT_EQ(got.length, present) << "a cut sample ends where the file does, cut " << n;
+      if (got.loop != engine::LoopType::kNone) {
+        EXPECT_EQ(got.loopStart + got.loopLength, got.length) << "loop cut to fit";
+      }
+      EXPECT_EQ(got.loop != engine::LoopType::kNone, i == 1 && present > 8) << n;
+      for (uint32_t f = 0; f < got.length; ++f) {
+        EXPECT_EQ(out.sampleData[got.dataOffset + f], whole.sampleData[want.dataOffset + f])
+            << "cut " << n << " instrument " << i + 1 << " frame " << f;
+      }
+    }
+    auto player = std::make_unique<engine::Player>();
+    player->Start(&out, 8000);
+    std::vector<std::int32_t> mix(2 * 4096);
+    for (int tick = 0; tick < 30; ++tick) player->mixer().Mix(mix.data(), std::min(player->RunTick(), 4096u));
   }
 }
 

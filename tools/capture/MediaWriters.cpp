@@ -1,7 +1,5 @@
 #include "tools/capture/MediaWriters.h"
 
-#include "tools/wav/WavFile.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -58,31 +56,6 @@ bool PipeSink::Close() {
   const int status = pclose(pipe_);
   pipe_ = nullptr;
   return status == 0;
-}
-
-
-WavWriter::WavWriter(std::FILE* file, std::uint32_t rate) : file_(file), rate_(rate) {
-  std::uint8_t header[kWavHeaderBytes];
-  WavHeader(header, rate_, 0);
-  std::fwrite(header, 1, sizeof header, file_);
-}
-
-WavWriter::~WavWriter() { Close(); }
-
-bool WavWriter::Write(const std::int16_t* stereo, std::uint32_t frames) {
-  if (!WriteWavFrames(file_, stereo, frames)) return false;
-  frames_ += frames;
-  return true;
-}
-
-bool WavWriter::Close() {
-  if (file_ == nullptr) return true;
-  std::uint8_t header[kWavHeaderBytes];
-  WavHeader(header, rate_, frames_);
-  const bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok && closed;
 }
 
 std::string ShellQuote(const std::string& text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/wav/WavFile.h"  // the WAV side: WavWriter
+
 struct FrameGeometry {
   std::uint32_t width, height;
 };
@@ -45,20 +47,6 @@ class PipeSink : public VideoSink {
 
  private:
   std::FILE* pipe_;
-};
-
-class WavWriter {
- public:
-  WavWriter(std::FILE* file, std::uint32_t rate);
-  ~WavWriter();
-  bool Write(const std::int16_t* stereo, std::uint32_t frames);
-  bool Close();   // writes the final sizes
-  std::uint64_t Frames() const { return frames_; }
-
- private:
-  std::FILE* file_;
-  std::uint32_t rate_;
-  std::uint64_t frames_ = 0;
 };
 
 // Quotes a path for /bin/sh.

@@ -45,3 +45,31 @@ bool WriteWavFrames(std::FILE* file, const std::int16_t* stereo, std::uint64_t f
     return true;
   }
 }
+
+WavWriter::WavWriter(std::FILE* file, std::uint32_t rate) : file_(file), rate_(rate) {
+  std::uint8_t header[kWavHeaderBytes];
+  WavHeader(header, rate_, 0);
+  failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+}
+
+WavWriter::~WavWriter() { Close(); }
+
+bool WavWriter::Write(const std::int16_t* stereo, std::uint32_t frames) {
+  if (failed_ || !WriteWavFrames(file_, stereo, frames)) {
+    failed_ = true;
+    return false;
+  }
+  frames_ += frames;
+  return true;
+}
+
+bool WavWriter::Close() {
+  if (file_ == nullptr) return !failed_;
+  std::uint8_t header[kWavHeaderBytes];
+  WavHeader(header, rate_, frames_);
+  const bool patched = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file_) == sizeof header;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  failed_ = failed_ || !patched || !closed;
+  return !failed_;
+}

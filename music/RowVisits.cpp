@@ -1,0 +1,52 @@
+#include "music/RowVisits.h"
+
+namespace engine {
+namespace {
+
+// A 64-bit mixer (the finaliser of splitmix64): every input bit reaches every output bit.
+std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::uint64_t AddLoopCounter(std::uint64_t state, int channel, int counter) {
+  if (counter == 0) return state;
+  const auto pair = (static_cast<std::uint64_t>(channel & 0xFF) << 8) | static_cast<std::uint64_t>(counter & 0xFF);
+  // Never kNoLoop, so a running loop is never taken for none.
+  return Mix(state ^ Mix(pair + 1)) | 1;
+}
+
+void RowVisits::Clear() {
+  plain_.reset();
+  looped_.fill(0);
+  loopedCount_ = 0;
+}
+
+bool RowVisits::Visit(int order, int row, std::uint64_t loopState) {
+  const auto where = (static_cast<std::uint64_t>(order & 0xFF) << 8) | static_cast<std::uint64_t>(row & 0xFF);
+  if (loopState == kNoLoop) {
+    const bool seen = plain_.test(where);
+    plain_.set(where);
+    return seen;
+  }
+  const std::uint64_t key = Mix(loopState ^ Mix(where)) | 1;  // 0 marks a free slot
+  if (loopedCount_ >= kLoopSlots * 3 / 4) {
+    looped_.fill(0);
+    loopedCount_ = 0;
+  }
+  for (std::size_t i = key % kLoopSlots;; i = (i + 1) % kLoopSlots) {
+    if (looped_[i] == key) return true;
+    if (looped_[i] == 0) {
+      looped_[i] = key;
+      ++loopedCount_;
+      return false;
+    }
+  }
+}
+
+}  // namespace engine

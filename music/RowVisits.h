@@ -1,0 +1,38 @@
+// Remembers which rows of a song have been played, and in which pattern-loop
+// state, so that the player can tell when the song comes back to where it has
+// already been: the point where it starts over, by a jump, a break, the
+// restart position or a pattern loop that never runs out.
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+namespace engine {
+
+class RowVisits {
+ public:
+  // The loop state of a row start in which no pattern loop is counting.
+  static constexpr std::uint64_t kNoLoop = 0;
+
+  void Clear();
+  // Records the start of (order, row) in the given loop state; true when that
+  // row was already started in the same state.
+  bool Visit(int order, int row, std::uint64_t loopState);
+
+ private:
+  // Rows started with no loop counting: the usual case, one bit each.
+  std::bitset<256 * 256> plain_;
+  // Rows started inside a counting loop, as a set of fingerprints of
+  // (order, row, loop state), open addressing. It holds only what is needed
+  // to catch a loop that never ends, so when it fills it starts afresh: that
+  // delays the detection by one turn of such a loop and loses nothing else.
+  static constexpr std::size_t kLoopSlots = 2048;
+  std::array<std::uint64_t, kLoopSlots> looped_{};
+  std::size_t loopedCount_ = 0;
+};
+
+// Folds one channel's pattern-loop counter into a loop state (start from
+// RowVisits::kNoLoop); channels whose counter is 0 leave it unchanged.
+std::uint64_t AddLoopCounter(std::uint64_t state, int channel, int counter);
+
+}  // namespace engine
