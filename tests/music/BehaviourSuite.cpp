@@ -33,6 +33,7 @@ enum class Criterion { kSides, kSilence, kReference };
 struct Entry {
   std::string module;
   Criterion criterion = Criterion::kSides;
+  double seconds = 0;  // judge only this much of the start; 0: all
 };
 
 const std::map<std::string, Criterion> kCriterionNames = {
@@ -56,7 +57,9 @@ bool ReadCriteria(const std::string& path, std::vector<Entry>& out) {
       std::fprintf(stderr, "bad criteria line: %s\n", line.c_str());
       return false;
     }
-    out.push_back({module, kCriterionNames.at(name)});
+    double seconds = 0;
+    fields >> seconds;
+    out.push_back({module, kCriterionNames.at(name), seconds});
   }
   return !out.empty();
 }
@@ -109,7 +112,13 @@ struct Verdict {
   std::string detail;
 };
 
-Verdict Judge(const std::string& dir, const Entry& e, const std::vector<behaviour::Window>& ours) {
+void KeepStart(std::vector<behaviour::Window>& w, double seconds) {
+  const auto windows = static_cast<std::size_t>(seconds * 44100 / behaviour::kWindowFrames);
+  if (seconds > 0 && w.size() > windows) w.resize(windows);
+}
+
+Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Window> ours) {
+  KeepStart(ours, e.seconds);
   char text[96];
   switch (e.criterion) {
     case Criterion::kSilence: {
@@ -125,6 +134,7 @@ Verdict Judge(const std::string& dir, const Entry& e, const std::vector<behaviou
     case Criterion::kReference: {
       std::vector<behaviour::Window> reference;
       if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference"};
+      KeepStart(reference, e.seconds);
       const behaviour::Mismatch m = behaviour::CompareRenderings(ours, reference);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
       return {m.compared > 0 && m.Fraction() <= kMismatchAllowed, text};
