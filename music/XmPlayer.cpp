@@ -242,6 +242,7 @@ void Player::RestartEnvelopes(ChannelState& ch) {
   if (ch.tremoloWave < 4) ch.tremoloPosition = 0;
   ch.retrigCounter = 0;
   ch.tremorCounter = 0;
+  ch.tremorOn = false;
   ch.keyOn = true;
   RestartEnvelope(ch.volumeEnvelope);
   RestartEnvelope(ch.panningEnvelope);
@@ -433,9 +434,6 @@ void Player::RowEffects(int c, ChannelState& ch) {
       break;
     case 0x10: globalVolume_ = std::min(p, 64); break;  // G
     case 0x11: if (p) ch.globalVolumeSlide = p; break;  // H
-    case 0x14:                                          // K
-      if (p == 0) KeyOff(ch);
-      break;
     case 0x15: SetEnvelopePositions(ch, p); break;      // L
     case 0x19: if (p) ch.panningSlide = p; break;       // P
     case 0x1B:                                          // R

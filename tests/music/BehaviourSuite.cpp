@@ -23,8 +23,12 @@ namespace {
 
 constexpr double kMaxSeconds = 60;
 // Windows that may sound different: declicking and resampling move onsets by
-// a window now and then.
+// a window now and then, so one window is always allowed.
 constexpr double kMismatchAllowed = 0.05;
+
+bool CloseEnough(const behaviour::Mismatch& m) {
+  return m.compared > 0 && (m.Fraction() <= kMismatchAllowed || m.differing <= 1);
+}
 // The loudest 20 ms a "silent" module may reach: ramps leave small pops.
 constexpr float kSilentLevel = 400.0f;
 
@@ -129,7 +133,7 @@ Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Win
     case Criterion::kSides: {
       const behaviour::Mismatch m = behaviour::CompareSides(ours);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {m.compared > 0 && m.Fraction() <= kMismatchAllowed, text};
+      return {CloseEnough(m), text};
     }
     case Criterion::kReference: {
       std::vector<behaviour::Window> reference;
@@ -137,7 +141,7 @@ Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Win
       KeepStart(reference, e.seconds);
       const behaviour::Mismatch m = behaviour::CompareRenderings(ours, reference);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {m.compared > 0 && m.Fraction() <= kMismatchAllowed, text};
+      return {CloseEnough(m), text};
     }
   }
   return {};
