@@ -11,7 +11,7 @@ constexpr std::array<int, 32> kVibratoSine = {0,   24,  49,  74,  97,  120, 141,
                                               224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
                                               212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 constexpr int kMinPeriod = 1;
-constexpr int kMaxPeriod = 32000;
+constexpr int kMaxPeriod = 31999;
 constexpr int kFadeoutFull = 32768;
 
 // Vibrato and tremolo waveforms: position 0..63, result -255..255, the sign
@@ -29,14 +29,26 @@ int Waveform(int wave, int position, int flipper) {
   return p < 32 ? magnitude : -magnitude;
 }
 
-// Auto-vibrato waveforms: position 0..255, result -64..64.
+// Auto-vibrato waveforms: position 0..255, result -64..64, added to the period.
 int AutoVibratoWave(int type, int position) {
   const int p = position & 255;
   switch (type & 3) {
-    case 1: return p < 128 ? 64 : -64;                 // square
-    case 2: return 64 - (p * 128) / 255;               // ramp down
-    case 3: return -64 + (p * 128) / 255;              // ramp up
-    default: return static_cast<int>(std::lround(std::sin(p * 6.283185307179586 / 256.0) * 64.0));
+    case 1: return p > 127 ? 64 : -64;                  // square
+    case 2: return (((p >> 1) + 64) & 127) - 64;        // ramp up
+    case 3: return ((64 - (p >> 1)) & 127) - 64;        // ramp down
+    default: return -static_cast<int>(std::lround(std::sin(p * 6.283185307179586 / 256.0) * 64.0));
+  }
+}
+
+// What the tracker's tick-0 volume-column handling leaves in its scratch
+// value, which Rxy then reads: only a zero lets the retrigger count this tick.
+int VolumeColumnScratch(int column) {
+  if (column >= 0x10 && column <= 0x50) return column - 0x10;
+  switch (column >> 4) {
+    case 0x8: case 0x9: return column & 15;
+    case 0xA: return (column & 15) << 2;
+    case 0xC: return ((column & 15) << 4) & 0xFF;
+    default: return column;
   }
 }
 
@@ -160,6 +172,7 @@ void Player::StartRow() {
     const Cell* cell = module_->CellAt(pattern_, row_, c);
     ch.cell = cell ? *cell : Cell{};
     ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
+  ch.arpeggioRelocates = false;
     ReadCell(c, ch);
     // A vibrato that goes on stays bent through the row's first tick, at its
     // current position: the tracker does not move it there.
@@ -213,15 +226,35 @@ const Instrument* Player::InstrumentOf(const ChannelState& ch) const {
   return &module_->instruments[static_cast<std::size_t>(ch.playing - 1)];
 }
 
+// The tracker's note table, in sixteenths of a semitone: entry 16 is C-0
+// with no finetune, entry 784 is C-4.
+int Player::TablePeriod(int index) const {
+  if (module_->linearFrequencies) return std::clamp(7744 - index * 4, kMinPeriod, kMaxPeriod);
+  const double semis = (index - 784) / 16.0;
+  return std::clamp(static_cast<int>(std::lround(1712.0 * std::pow(2.0, -semis / 12.0))), kMinPeriod, kMaxPeriod);
+}
+
 int Player::NotePeriod(int note, int finetune) const {
   const int real = std::clamp(note, 1, 119);
   // The tracker keeps finetune to a sixteenth of a semitone (it drops the low three bits).
-  const int fine = finetune >> 3;
-  if (module_->linearFrequencies) {
-    return std::clamp(7680 - (real - 1) * 64 - fine * 4, kMinPeriod, kMaxPeriod);
+  return TablePeriod((real - 1) * 16 + (finetune >> 3) + 16);
+}
+
+// Arpeggio and glissando work on whole notes: the period is first brought
+// to the note (in the channel's finetune) whose period it reaches, by the
+// tracker's eight-step search, then moved up `semitones`, no higher than B-7
+// plus fifteen sixteenths.
+int Player::RelocateNote(int period, int semitones, int finetune) const {
+  const int fine = ((finetune >> 3) + 16) * 2;
+  int low = 0, high = 96 * 16 * 2;
+  for (int i = 0; i < 8; ++i) {
+    const int middle = (((low + high) >> 1) & ~31) + fine;
+    const int index = std::clamp((middle - 16) >> 1, 0, 1935);
+    (period >= TablePeriod(index) ? high : low) = (middle - fine) & ~31;
   }
-  const double semis = (real - 49) + fine / 16.0;
-  return std::clamp(static_cast<int>(std::lround(1712.0 * std::pow(2.0, -semis / 12.0))), kMinPeriod, kMaxPeriod);
+  int at = std::max(low + fine + semitones * 32, 0);
+  if (at >= (96 * 16 + 15) * 2 - 1) at = (96 * 16 + 15) * 2;
+  return TablePeriod(at >> 1);
 }
 
 double Player::PeriodFrequency(int period) const {
@@ -424,7 +457,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
       break;
     case 0xC: SetVolume(ch, p); break;
     case 0xD:
-      breakRow_ = std::min(x * 10 + y, 255);
+      breakRow_ = x * 10 + y <= 63 ? x * 10 + y : 0;
       jumpPending_ = true;
       break;
     case 0xE: ExtendedRowEffect(ch, x, y); break;
@@ -440,7 +473,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
       if (x) ch.retrigVolume = x;
       if (y) ch.retrigInterval = y;
       // Counted from the row's first tick, unless the volume column is used.
-      if (ch.cell.volume == 0 && ch.retrigInterval) MultiRetrig(c, ch);
+      if (VolumeColumnScratch(ch.cell.volume) == 0 && ch.retrigInterval) MultiRetrig(c, ch);
       break;
     case 0x1D: if (p) ch.tremor = p; break;             // T
     case 0x21:                                          // X
@@ -509,9 +542,7 @@ void Player::TonePorta(ChannelState& ch) {
     ch.period += ch.tonePortaSpeed * 4;
     if (ch.period >= ch.targetPeriod) ch.portaDirection = 1, ch.period = ch.targetPeriod;
   }
-  if (ch.glissando && module_->linearFrequencies) {
-    ch.periodDelta += ((ch.period + 32) / 64) * 64 - ch.period;
-  }
+  if (ch.glissando) ch.periodDelta += RelocateNote(ch.period, 0, ch.finetune) - ch.period;
 }
 
 void Player::Vibrato(ChannelState& ch) {
@@ -549,6 +580,7 @@ void Player::MultiRetrig(int c, ChannelState& ch) {
 
 void Player::TickEffects(int c, ChannelState& ch) {
   ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
+  ch.arpeggioRelocates = false;
   const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
   VolumeColumnTick(ch);
   switch (e) {
@@ -556,10 +588,11 @@ void Player::TickEffects(int c, ChannelState& ch) {
       if (p) {
         const int step = ArpeggioStep(speed_ - tick_);
         ch.arpeggioSemitones = step == 1 ? x : step == 2 ? y : 0;
+        ch.arpeggioRelocates = step != 0;
       }
       break;
     case 0x1: ch.period = std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod); break;
-    case 0x2: ch.period = (ch.period + ch.portaDownSpeed * 4) & 0xFFFF; break;  // unclamped: it wraps, as in the tracker
+    case 0x2: ch.period = std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod); break;
     case 0x3: TonePorta(ch); break;
     case 0x4: Vibrato(ch); break;
     case 0x5: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;
@@ -581,7 +614,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
       globalVolume_ = up ? std::min(globalVolume_ + up, 64) : std::max(globalVolume_ - down, 0);
       break;
     }
-    case 0x14: if (tick_ == p) KeyOff(ch); break;  // K
+    case 0x14: if ((tick_ & 31) == (p & 15)) KeyOff(ch); break;  // K
     case 0x19: {                                    // P
       const int right = ch.panningSlide >> 4, left = ch.panningSlide & 15;
       ch.panning = right ? std::min(ch.panning + right, 255) : std::max(ch.panning - left, 0);
@@ -625,9 +658,8 @@ int Player::AutoVibrato(ChannelState& ch, const Instrument& ins) {
       ch.autoVibratoDepth = depth;
     }
   }
-  const int value = (AutoVibratoWave(ins.vibratoType, ch.autoVibratoPosition) * depth) >> 14;
   ch.autoVibratoPosition = (ch.autoVibratoPosition + ins.vibratoRate) & 255;
-  return value;
+  return (AutoVibratoWave(ins.vibratoType, ch.autoVibratoPosition) * depth) >> 14;
 }
 
 void Player::UpdateVoice(int c, ChannelState& ch) {
@@ -654,8 +686,10 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
   pan = std::clamp(pan, 0, 255);
   pan = 128 + (pan - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);
-  double frequency = PeriodFrequency(ch.period + ch.periodDelta - autoVibrato);
-  if (ch.arpeggioSemitones) frequency *= std::pow(2.0, ch.arpeggioSemitones / 12.0);
+  int period = ch.arpeggioRelocates ? RelocateNote(ch.period, ch.arpeggioSemitones, ch.finetune) : ch.period + ch.periodDelta;
+  period += autoVibrato;
+  // Past the top of the table the tracker's auto-vibrato gives period 0: silence.
+  const double frequency = period > kMaxPeriod && autoVibrato ? 0.0 : PeriodFrequency(period);
   const double gain = level * channelGain_;
   mixer_.Update(c, frequency, static_cast<float>(gain * left), static_cast<float>(gain * right));
 }

@@ -27,6 +27,7 @@ struct ChannelState {
   int volumeDelta = 0;   // tremolo, tremor: this tick only
   int periodDelta = 0;   // vibrato: this tick only
   int arpeggioSemitones = 0;
+  bool arpeggioRelocates = false;  // this tick plays an arpeggio note
   bool keyOn = false;
   int fadeout = 32768;
   int fadeoutSpeed = 0;
@@ -110,7 +111,9 @@ class Player {
   void VolumeColumnTick(ChannelState& ch);
   void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void UpdateVoice(int c, ChannelState& ch);
+  int TablePeriod(int index) const;
   int NotePeriod(int note, int finetune) const;
+  int RelocateNote(int period, int semitones, int finetune) const;
   double PeriodFrequency(int period) const;
   void TonePorta(ChannelState& ch);
   void Vibrato(ChannelState& ch);
