@@ -257,10 +257,17 @@ int Player::RelocateNote(int period, int semitones, int finetune) const {
   return TablePeriod(at >> 1);
 }
 
+// The linear table is read as the tracker reads it: an octave from a 16-bit
+// distance to the top, shifted by a 5-bit count. Periods below the top of the
+// range give 8363 Hz at C-4 and an octave per 768; past it the shift wraps,
+// and a slide down runs into silence, a burst far above hearing, then a
+// falling sweep again.
 double Player::PeriodFrequency(int period) const {
   period = std::clamp(period, kMinPeriod, 0xFFFF);
-  if (module_->linearFrequencies) return 8363.0 * std::pow(2.0, (4608.0 - period) / 768.0);
-  return 8363.0 * 1712.0 / period;
+  if (!module_->linearFrequencies) return 8363.0 * 1712.0 / period;
+  const int index = (9216 - period) & 0xFFFF;
+  const int shift = (14 - index / 768) & 31;
+  return std::ldexp(8363.0 * std::exp2((index % 768) / 768.0), 8 - shift);
 }
 
 // An instrument number recalls the volume and panning of the sample that
