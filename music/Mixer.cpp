@@ -79,23 +79,22 @@ void Mixer::Update(int channel, double frequency, float left, float right) {
 bool Mixer::Wrap(Voice& v) {
   if (v.loop == LoopType::kNone) return v.position < Frames(v.length);
   const std::int64_t start = Frames(v.loopStart), end = Frames(v.loopEnd), span = end - start;
-  for (;;) {
-    if (!v.backwards && v.position >= end) {
-      const std::int64_t over = (v.position - end) % span;
-      if (v.loop == LoopType::kForward) {
-        v.position = start + over;
-      } else {
-        v.position = end - kOne - over;
-        if (v.position < start) v.position = start;
-        v.backwards = true;
-      }
-    } else if (v.backwards && v.position < start) {
-      v.position = start + (start - v.position) % span;
-      v.backwards = false;
-    } else {
-      return true;
-    }
+  if (v.loop == LoopType::kForward) {
+    if (v.position >= end) v.position = start + (v.position - end) % span;
+    return true;
   }
+  // A ping-pong cycle is twice the loop, both ends played twice over: going
+  // back, the position runs down to one frame before the loop start (the
+  // mirror of the frame past its end). Unfold the position onto that cycle,
+  // wrap it, and fold it back.
+  if (!v.backwards && v.position < end) return true;
+  if (v.backwards && v.position > start - kOne) return true;
+  const std::int64_t cycle = 2 * span;
+  std::int64_t unfolded = v.backwards ? cycle - kOne - (v.position - start) : v.position - start;
+  unfolded %= cycle;
+  v.backwards = unfolded >= span;
+  v.position = v.backwards ? start + cycle - kOne - unfolded : start + unfolded;
+  return true;
 }
 
 // Catmull-Rom spline weights for 1024 fractional positions, Q14.
@@ -327,7 +326,7 @@ void Mixer::MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames) {
     if (v.step == 0) {
       room = frames;
     } else if (v.backwards) {
-      room = (v.position - Frames(v.loopStart)) / v.step + 1;
+      room = (v.position - (Frames(v.loopStart) - kOne) - 1) / v.step + 1;
     } else {
       const std::int64_t end = Frames(v.loop == LoopType::kNone ? v.length : v.loopEnd);
       room = (end - v.position + v.step - 1) / v.step;
