@@ -22,8 +22,9 @@ inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
   rate_ = rate ? rate : 44100;
-  // About 1.5 ms: short enough to keep attacks sharp, long enough to hide steps.
-  rampLength_ = std::max(8, static_cast<int>(rate_ / 667));
+  // 5 ms, the tracker's own ramp for a volume that jumps: long enough to hide
+  // steps, short enough to keep attacks sharp.
+  rampLength_ = std::max(8, static_cast<int>(rate_ / 200));
 }
 
 void Mixer::StartRamp(Voice& v, float left, float right) {
