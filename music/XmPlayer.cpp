@@ -125,6 +125,10 @@ bool Player::SetPosition(int order, int row, bool resetState) {
   return true;
 }
 
+void Player::CutAll() {
+  for (int c = 0; c < kMaxChannels; ++c) mixer_.Cut(c);
+}
+
 void Player::Render(std::int32_t* out, std::uint32_t frames) {
   if (!module_) return;
   while (frames > 0) {

@@ -72,7 +72,13 @@ class Player {
   // 0..100: 100 keeps the module's panning, 0 plays every channel centred.
   void SetPanSeparation(int percent) { panSeparation_ = percent; }
 
-  Mixer& mixer() { return mixer_; }
+  void SetInterpolation(Interpolation i) { mixer_.SetInterpolation(i); }
+  // Adds `frames` of the voices as they sound now, without running a tick:
+  // after RunTick, or to let notes cut by a stop fade out.
+  void Mix(std::int32_t* out, std::uint32_t frames) { mixer_.Mix(out, frames); }
+  // Fades every channel's note out.
+  void CutAll();
+  bool IsSounding(int channel) const { return mixer_.IsActive(channel); }
   const Module* module() const { return module_; }
   PlayPosition position() const { return {order_, row_}; }
   int tick() const { return tick_; }
