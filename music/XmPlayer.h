@@ -4,52 +4,13 @@
 #include <array>
 #include <cstdint>
 
-#include "music/Envelope.h"
+#include "music/ChannelState.h"
 #include "music/Mixer.h"
 #include "music/RowVisits.h"
+#include "music/Voice.h"
 #include "music/XmModule.h"
 
 namespace engine {
-
-struct ChannelState {
-  int note = 0;          // last note played, 1..96
-  int instrument = 0;    // 1-based, 0 = none yet: the last number seen
-  int playing = 0;       // 1-based: the instrument of the note that sounds
-  const Sample* sample = nullptr;
-  int sampleVolume = 0, samplePanning = 128;  // what an instrument number recalls
-  int portaDirection = 0;  // 0 still, 1 period rising, 2 period falling
-  int period = 0;        // current period, vibrato and arpeggio not included
-  int targetPeriod = 0;  // tone portamento goal
-  int finetune = 0;
-  int relativeNote = 0;
-  int volume = 0;        // 0..64
-  int panning = 128;     // 0..255
-  int volumeDelta = 0;   // tremolo, tremor: this tick only
-  int periodDelta = 0;   // vibrato: this tick only
-  int arpeggioSemitones = 0;
-  bool arpeggioRelocates = false;  // this tick plays an arpeggio note
-  bool keyOn = false;
-  int fadeout = 32768;
-  int fadeoutSpeed = 0;
-  EnvelopeState volumeEnvelope, panningEnvelope;
-  int autoVibratoPosition = 0;
-  int autoVibratoDepth = 0;  // 1/256 units
-  int autoVibratoSweep = 0;  // added per tick while the key is down
-  // Effect memories, kept per effect as the tracker keeps them.
-  int portaUpSpeed = 0, portaDownSpeed = 0, tonePortaSpeed = 0;
-  int finePortaUp = 0, finePortaDown = 0, extraFinePortaUp = 0, extraFinePortaDown = 0;
-  int vibratoSpeed = 0, vibratoDepth = 0, vibratoPosition = 0, vibratoWave = 0;
-  int tremoloSpeed = 0, tremoloDepth = 0, tremoloPosition = 0, tremoloWave = 0;
-  int volumeSlide = 0, fineVolumeUp = 0, fineVolumeDown = 0;
-  int globalVolumeSlide = 0, panningSlide = 0;
-  int sampleOffset = 0;
-  int retrigVolume = 0, retrigInterval = 0, retrigCounter = 0;
-  int tremor = 0, tremorCounter = 0;
-  bool tremorOn = false, tremorMuted = false;
-  bool glissando = false;
-  int loopRow = 0, loopCount = 0;
-  Cell cell;            // this row's cell
-};
 
 struct PlayPosition {
   int order = 0;
@@ -117,10 +78,6 @@ class Player {
   void VolumeColumnTick(ChannelState& ch);
   void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void UpdateVoice(int c, ChannelState& ch);
-  int TablePeriod(int index) const;
-  int NotePeriod(int note, int finetune) const;
-  int RelocateNote(int period, int semitones, int finetune) const;
-  double PeriodFrequency(int period) const;
   void TonePorta(ChannelState& ch);
   void Vibrato(ChannelState& ch);
   void Tremolo(ChannelState& ch);
@@ -130,6 +87,7 @@ class Player {
 
   const Module* module_ = nullptr;
   Mixer mixer_;
+  PeriodTable periods_;
   std::array<ChannelState, kMaxChannels> channels_{};
   std::uint32_t rate_ = 44100;
   int order_ = 0, row_ = 0, pattern_ = 0;
