@@ -13,10 +13,10 @@ namespace {
 // value, which Rxy then reads: only a zero lets the retrigger count this tick.
 int VolumeColumnScratch(int column) {
   if (column >= 0x10 && column <= 0x50) return column - 0x10;
-  switch (column >> 4) {
-    case 0x8: case 0x9: return column & 15;
-    case 0xA: return (column & 15) << 2;
-    case 0xC: return ((column & 15) << 4) & 0xFF;
+  switch (static_cast<VolumeColumn>(column >> 4)) {
+    case VolumeColumn::kFineSlideDown: case VolumeColumn::kFineSlideUp: return column & 15;
+    case VolumeColumn::kVibratoSpeed: return (column & 15) << 2;
+    case VolumeColumn::kSetPanning: return ((column & 15) << 4) & 0xFF;
     default: return column;
   }
 }
@@ -25,71 +25,74 @@ int VolumeColumnScratch(int column) {
 
 void Player::VolumeColumnRow(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
-  switch (v >> 4) {
-    case 1: case 2: case 3: case 4: case 5: SetVolume(ch, v - 0x10); break;
-    case 8: SetVolume(ch, ch.volume - x); break;
-    case 9: SetVolume(ch, ch.volume + x); break;
-    case 0xA: if (x) ch.vibratoSpeed = x; break;
-    case 0xB: if (x) ch.vibratoDepth = x; break;
-    case 0xC: ch.panning = x * 16; break;
+  if (VolumeColumnSetsVolume(ch.cell)) {
+    SetVolume(ch, v - 0x10);
+    return;
+  }
+  switch (VolumeColumnOf(ch.cell)) {
+    case VolumeColumn::kFineSlideDown: SetVolume(ch, ch.volume - x); break;
+    case VolumeColumn::kFineSlideUp: SetVolume(ch, ch.volume + x); break;
+    case VolumeColumn::kVibratoSpeed: if (x) ch.vibratoSpeed = x; break;
+    case VolumeColumn::kVibrato: if (x) ch.vibratoDepth = x; break;
+    case VolumeColumn::kSetPanning: ch.panning = x * 16; break;
     default: break;
   }
 }
 
 void Player::VolumeColumnTick(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
-  switch (v >> 4) {
-    case 6: SetVolume(ch, ch.volume - x); break;
-    case 7: SetVolume(ch, ch.volume + x); break;
-    case 0xB: Vibrato(ch); break;
-    case 0xD: ch.panning = ch.panning < x || x == 0 ? 0 : ch.panning - x; break;  // D0 goes hard left
-    case 0xE: ch.panning = std::min(ch.panning + x, 255); break;
-    case 0xF: TonePorta(ch); break;
+  switch (VolumeColumnOf(ch.cell)) {
+    case VolumeColumn::kSlideDown: SetVolume(ch, ch.volume - x); break;
+    case VolumeColumn::kSlideUp: SetVolume(ch, ch.volume + x); break;
+    case VolumeColumn::kVibrato: Vibrato(ch); break;
+    case VolumeColumn::kPanSlideLeft: ch.panning = ch.panning < x || x == 0 ? 0 : ch.panning - x; break;  // D0 goes hard left
+    case VolumeColumn::kPanSlideRight: ch.panning = std::min(ch.panning + x, 255); break;
+    case VolumeColumn::kTonePorta: TonePorta(ch); break;
     default: break;
   }
 }
 
 void Player::RowEffects(int c, ChannelState& ch) {
   VolumeColumnRow(ch);
-  const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
-  switch (e) {
-    case 0x1: if (p) ch.portaUpSpeed = p; break;
-    case 0x2: if (p) ch.portaDownSpeed = p; break;
-    case 0x4: if (x) ch.vibratoSpeed = x; if (y) ch.vibratoDepth = y; break;
-    case 0x5: case 0x6: case 0xA: if (p) ch.volumeSlide = p; break;
-    case 0x7: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
-    case 0x8: ch.panning = p; break;
-    case 0xB:
+  const int p = ch.cell.param, x = p >> 4, y = p & 15;
+  switch (EffectOf(ch.cell)) {
+    case Effect::kPortaUp: if (p) ch.portaUpSpeed = p; break;
+    case Effect::kPortaDown: if (p) ch.portaDownSpeed = p; break;
+    case Effect::kVibrato: if (x) ch.vibratoSpeed = x; if (y) ch.vibratoDepth = y; break;
+    case Effect::kTonePortaVolumeSlide: case Effect::kVibratoVolumeSlide: case Effect::kVolumeSlide: if (p) ch.volumeSlide = p; break;
+    case Effect::kTremolo: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
+    case Effect::kSetPanning: ch.panning = p; break;
+    case Effect::kPositionJump:
       jumpOrder_ = p;
       jumpOrderSet_ = jumpPending_ = true;
       breakRow_ = 0;
       break;
-    case 0xC: SetVolume(ch, p); break;
-    case 0xD:
+    case Effect::kSetVolume: SetVolume(ch, p); break;
+    case Effect::kPatternBreak:
       breakRow_ = x * 10 + y <= 63 ? x * 10 + y : 0;
       jumpPending_ = true;
       break;
-    case 0xE: ExtendedRowEffect(ch, x, y); break;
-    case 0xF:
+    case Effect::kExtended: ExtendedRowEffect(ch, x, y); break;
+    case Effect::kSetSpeed:
       if (p == 0) break;
       if (p < 32) speed_ = p; else tempo_ = p;
       break;
-    case 0x10: globalVolume_ = std::min(p, 64); break;  // G
-    case 0x11: if (p) ch.globalVolumeSlide = p; break;  // H
-    case 0x15: SetEnvelopePositions(ch, p); break;      // L
-    case 0x19: if (p) ch.panningSlide = p; break;       // P
-    case 0x1B:                                          // R
+    case Effect::kSetGlobalVolume: globalVolume_ = std::min(p, 64); break;
+    case Effect::kGlobalVolumeSlide: if (p) ch.globalVolumeSlide = p; break;
+    case Effect::kSetEnvelopePosition: SetEnvelopePositions(ch, p); break;
+    case Effect::kPanningSlide: if (p) ch.panningSlide = p; break;
+    case Effect::kMultiRetrig:
       if (x) ch.retrigVolume = x;
       if (y) ch.retrigInterval = y;
       // Counted from the row's first tick, unless the volume column is used.
       if (VolumeColumnScratch(ch.cell.volume) == 0 && ch.retrigInterval) MultiRetrig(c, ch);
       break;
-    case 0x1D: if (p) ch.tremor = p; break;             // T
-    case 0x21:                                          // X
-      if (x == 1) {
+    case Effect::kTremor: if (p) ch.tremor = p; break;
+    case Effect::kExtraFinePorta:
+      if (x == kExtraFinePortaUp) {
         if (y) ch.extraFinePortaUp = y;
         ch.period = std::max(ch.period - ch.extraFinePortaUp, kMinPeriod);
-      } else if (x == 2) {
+      } else if (x == kExtraFinePortaDown) {
         if (y) ch.extraFinePortaDown = y;
         ch.period = std::min(ch.period + ch.extraFinePortaDown, kMaxPeriod);
       }
@@ -99,19 +102,19 @@ void Player::RowEffects(int c, ChannelState& ch) {
 }
 
 void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
-  switch (x) {
-    case 0x1:
+  switch (static_cast<Extended>(x)) {
+    case Extended::kFinePortaUp:
       if (y) ch.finePortaUp = y;
       ch.period = std::max(ch.period - ch.finePortaUp * 4, kMinPeriod);
       break;
-    case 0x2:
+    case Extended::kFinePortaDown:
       if (y) ch.finePortaDown = y;
       ch.period = std::min(ch.period + ch.finePortaDown * 4, kMaxPeriod);
       break;
-    case 0x3: ch.glissando = y != 0; break;
-    case 0x4: ch.vibratoWave = y; break;
-    case 0x5: break;  // applied with the note
-    case 0x6:
+    case Extended::kGlissando: ch.glissando = y != 0; break;
+    case Extended::kVibratoWave: ch.vibratoWave = y; break;
+    case Extended::kFinetune: break;  // applied with the note
+    case Extended::kPatternLoop:
       if (y == 0) {
         ch.loopRow = row_;
       } else if (ch.loopCount == 0) {
@@ -123,19 +126,19 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
         loopPending_ = true;
       }
       break;
-    case 0x7: ch.tremoloWave = y; break;
-    case 0xA:
+    case Extended::kTremoloWave: ch.tremoloWave = y; break;
+    case Extended::kFineVolumeUp:
       if (y) ch.fineVolumeUp = y;
       SetVolume(ch, ch.volume + ch.fineVolumeUp);
       break;
-    case 0xB:
+    case Extended::kFineVolumeDown:
       if (y) ch.fineVolumeDown = y;
       SetVolume(ch, ch.volume - ch.fineVolumeDown);
       break;
-    case 0xC:
+    case Extended::kNoteCut:
       if (y == 0) ch.volume = 0;
       break;
-    case 0xE: patternDelay_ = y; break;  // the rightmost on the row counts, EE0 too
+    case Extended::kPatternDelay: patternDelay_ = y; break;  // the rightmost on the row counts, EE0 too
     default: break;
   }
 }
@@ -182,55 +185,55 @@ void Player::MultiRetrig(int c, ChannelState& ch) {
   }
   SetVolume(ch, v);
   const int column = ch.cell.volume;
-  if (column >= 0x10 && column <= 0x50) SetVolume(ch, column - 0x10);
-  else if ((column >> 4) == 0xC) ch.panning = (column & 15) * 16;
+  if (VolumeColumnSetsVolume(ch.cell)) SetVolume(ch, column - 0x10);
+  else if (VolumeColumnOf(ch.cell) == VolumeColumn::kSetPanning) ch.panning = (column & 15) * 16;
   StartTone(c, ch, 0, Cell{});
 }
 
 void Player::TickEffects(int c, ChannelState& ch) {
   ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
   ch.arpeggioRelocates = false;
-  const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
+  const int p = ch.cell.param, x = p >> 4, y = p & 15;
   VolumeColumnTick(ch);
-  switch (e) {
-    case 0x0:
+  switch (EffectOf(ch.cell)) {
+    case Effect::kArpeggio:
       if (p) {
         const int step = ArpeggioStep(speed_ - tick_);
         ch.arpeggioSemitones = step == 1 ? x : step == 2 ? y : 0;
         ch.arpeggioRelocates = step != 0;
       }
       break;
-    case 0x1: ch.period = std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod); break;
-    case 0x2: ch.period = std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod); break;
-    case 0x3: TonePorta(ch); break;
-    case 0x4: Vibrato(ch); break;
-    case 0x5: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;
-    case 0x6: Vibrato(ch); VolumeSlide(ch, ch.volumeSlide); break;
-    case 0x7: Tremolo(ch); break;
-    case 0xA: VolumeSlide(ch, ch.volumeSlide); break;
-    case 0xE:
-      if (x == 0x9 && y && tick_ % y == 0) {
+    case Effect::kPortaUp: ch.period = std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod); break;
+    case Effect::kPortaDown: ch.period = std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod); break;
+    case Effect::kTonePorta: TonePorta(ch); break;
+    case Effect::kVibrato: Vibrato(ch); break;
+    case Effect::kTonePortaVolumeSlide: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;
+    case Effect::kVibratoVolumeSlide: Vibrato(ch); VolumeSlide(ch, ch.volumeSlide); break;
+    case Effect::kTremolo: Tremolo(ch); break;
+    case Effect::kVolumeSlide: VolumeSlide(ch, ch.volumeSlide); break;
+    case Effect::kExtended:
+      if (ExtendedOf(ch.cell) == Extended::kRetrig && y && tick_ % y == 0) {
         StartTone(c, ch, 0, Cell{});
         RestartEnvelopes(ch);
-      } else if (x == 0xC && tick_ == y) {
+      } else if (ExtendedOf(ch.cell) == Extended::kNoteCut && tick_ == y) {
         ch.volume = 0;
-      } else if (x == 0xD && tick_ == y) {
+      } else if (ExtendedOf(ch.cell) == Extended::kNoteDelay && tick_ == y) {
         DelayedNote(c, ch);
       }
       break;
-    case 0x11: {  // H
+    case Effect::kGlobalVolumeSlide: {
       const int up = ch.globalVolumeSlide >> 4, down = ch.globalVolumeSlide & 15;
       globalVolume_ = up ? std::min(globalVolume_ + up, 64) : std::max(globalVolume_ - down, 0);
       break;
     }
-    case 0x14: if ((tick_ & 31) == (p & 15)) KeyOff(ch); break;  // K
-    case 0x19: {                                    // P
+    case Effect::kKeyOff: if ((tick_ & 31) == (p & 15)) KeyOff(ch); break;
+    case Effect::kPanningSlide: {
       const int right = ch.panningSlide >> 4, left = ch.panningSlide & 15;
       ch.panning = right ? std::min(ch.panning + right, 255) : std::max(ch.panning - left, 0);
       break;
     }
-    case 0x1B: if (ch.retrigInterval) MultiRetrig(c, ch); break;  // R
-    case 0x1D:  // T: x + 1 ticks on, y + 1 ticks off, counted on ticks after the first
+    case Effect::kMultiRetrig: if (ch.retrigInterval) MultiRetrig(c, ch); break;
+    case Effect::kTremor:  // x + 1 ticks on, y + 1 ticks off, counted on ticks after the first
       if (--ch.tremorCounter < 0) {
         ch.tremorOn = !ch.tremorOn;
         ch.tremorCounter = ch.tremorOn ? ch.tremor >> 4 : ch.tremor & 15;

@@ -72,11 +72,11 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
   if (real < 1 || real > 119) return;  // out of the tracker's range: the note is not played
   ch.sampleVolume = sample->volume;
   ch.samplePanning = sample->panning;
-  const bool finetuneEffect = effects.effect == 0x0E && (effects.param >> 4) == 5;
+  const bool finetuneEffect = Has(effects, Extended::kFinetune);
   ch.finetune = finetuneEffect ? ((effects.param & 15) - 8) * 16 : sample->finetune;
   ch.period = periods_.NotePeriod(real, ch.finetune);
   std::uint32_t start = 0;
-  if (effects.effect == 9) {
+  if (Has(effects, Effect::kSampleOffset)) {
     if (effects.param) ch.sampleOffset = effects.param;
     start = static_cast<std::uint32_t>(ch.sampleOffset) * 256;
   }
@@ -104,13 +104,13 @@ void Player::ReadCell(int c, ChannelState& ch) {
   const int ins = cell.instrument;
   if (ins) ch.instrument = ins;
   if (IsNoteDelay(cell)) return;  // the whole cell waits for its tick
-  const bool retrigOnRow = cell.effect == 0x0E && cell.param == 0x90;
+  const bool retrigOnRow = Has(cell, Extended::kRetrig) && (cell.param & 15) == 0;
   if (!retrigOnRow) {
     if (IsTonePorta(cell)) {
       // A volume-column portamento takes the row: the effect column's speed is not read.
-      if ((cell.volume & 0xF0) == 0xF0) {
+      if (VolumeColumnOf(cell) == VolumeColumn::kTonePorta) {
         if (cell.volume & 15) ch.tonePortaSpeed = (cell.volume & 15) * 16;
-      } else if (cell.effect == 3 && cell.param) {
+      } else if (Has(cell, Effect::kTonePorta) && cell.param) {
         ch.tonePortaSpeed = cell.param;
       }
       PrepareTonePorta(ch, cell.note);
@@ -121,7 +121,7 @@ void Player::ReadCell(int c, ChannelState& ch) {
       RowEffects(c, ch);
       return;
     }
-    if (cell.effect == 0x14 && cell.param == 0) {  // K00 takes the row: a note beside it is not played
+    if (Has(cell, Effect::kKeyOff) && cell.param == 0) {  // K00 takes the row: a note beside it is not played
       KeyOff(ch);
       if (ins) RecallSampleVolume(ch);
       RowEffects(c, ch);
@@ -153,8 +153,8 @@ void Player::DelayedNote(int c, ChannelState& ch) {
   if (cell.instrument) RecallSampleVolume(ch);
   RestartEnvelopes(ch);
   const int v = cell.volume;
-  if (v >= 0x10 && v <= 0x50) SetVolume(ch, v - 0x10);
-  else if ((v >> 4) == 0xC) ch.panning = (v & 15) * 16;
+  if (VolumeColumnSetsVolume(cell)) SetVolume(ch, v - 0x10);
+  else if (VolumeColumnOf(cell) == VolumeColumn::kSetPanning) ch.panning = (v & 15) * 16;
 }
 
 }  // namespace engine

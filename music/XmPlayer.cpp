@@ -116,10 +116,11 @@ void Player::StartRow() {
     ReadCell(c, ch);
     // A vibrato that goes on stays bent through the row's first tick, at its
     // current position: the tracker does not move it there.
-    const bool vibratoGoesOn = ch.cell.effect == 0x4 || ch.cell.effect == 0x6 || (ch.cell.volume >> 4) == 0xB;
+    const bool vibratoGoesOn = Has(ch.cell, Effect::kVibrato) || Has(ch.cell, Effect::kVibratoVolumeSlide) ||
+                               VolumeColumnOf(ch.cell) == VolumeColumn::kVibrato;
     const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
     if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
-    if (ch.cell.effect == 0x7 && !newNote) {
+    if (Has(ch.cell, Effect::kTremolo) && !newNote) {
       ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
     }
   }
