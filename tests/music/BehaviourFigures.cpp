@@ -141,7 +141,10 @@ Mismatch CompareSides(const std::vector<Window>& w) {
     if (std::max(x.rmsLeft, x.rmsRight) < floor) continue;
     ++m.compared;
     const bool transition = AtTransition(w, i, LeftLevel) || AtTransition(w, i, RightLevel);
-    m.differing += Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, SlackFor(transition, loudest));
+    if (Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, SlackFor(transition, loudest))) {
+      ++m.differing;
+      m.windows.push_back(i);
+    }
   }
   return m;
 }
@@ -169,7 +172,10 @@ Mismatch CompareRenderings(const std::vector<Window>& ours, const std::vector<Wi
     const Slack rightSlack = SlackFor(AtTransition(reference, i, RightLevel), loudest);
     const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft, leftSlack);
     const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight, rightSlack);
-    m.differing += left || right;
+    if (left || right) {
+      ++m.differing;
+      m.windows.push_back(i);
+    }
   }
   return m;
 }
