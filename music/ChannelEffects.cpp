@@ -26,7 +26,7 @@ int VolumeColumnScratch(int column) {
 void Player::VolumeColumnRow(ChannelState& ch) {
   const int v = ch.cell.volume, x = v & 15;
   if (VolumeColumnSetsVolume(ch.cell)) {
-    SetVolume(ch, v - 0x10);
+    JumpVolume(ch, v - 0x10);
     return;
   }
   switch (VolumeColumnOf(ch.cell)) {
@@ -67,7 +67,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
       jumpOrderSet_ = jumpPending_ = true;
       breakRow_ = 0;
       break;
-    case Effect::kSetVolume: SetVolume(ch, p); break;
+    case Effect::kSetVolume: JumpVolume(ch, p); break;
     case Effect::kPatternBreak:
       breakRow_ = x * 10 + y <= 63 ? x * 10 + y : 0;
       jumpPending_ = true;
@@ -136,7 +136,7 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
       SetVolume(ch, ch.volume - ch.fineVolumeDown);
       break;
     case Extended::kNoteCut:
-      if (y == 0) ch.volume = 0;
+      if (y == 0) JumpVolume(ch, 0);
       break;
     case Extended::kPatternDelay: patternDelay_ = y; break;  // the rightmost on the row counts, EE0 too
     default: break;
@@ -183,9 +183,9 @@ void Player::MultiRetrig(int c, ChannelState& ch) {
     case 0xD: v += 16; break; case 0xE: v += v >> 1; break; case 0xF: v += v; break;
     default: break;
   }
-  SetVolume(ch, v);
+  JumpVolume(ch, v);
   const int column = ch.cell.volume;
-  if (VolumeColumnSetsVolume(ch.cell)) SetVolume(ch, column - 0x10);
+  if (VolumeColumnSetsVolume(ch.cell)) JumpVolume(ch, column - 0x10);
   else if (VolumeColumnOf(ch.cell) == VolumeColumn::kSetPanning) ch.panning = (column & 15) * 16;
   StartTone(c, ch, 0, Cell{});
 }
@@ -216,7 +216,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
         StartTone(c, ch, 0, Cell{});
         RestartEnvelopes(ch);
       } else if (ExtendedOf(ch.cell) == Extended::kNoteCut && tick_ == y) {
-        ch.volume = 0;
+        JumpVolume(ch, 0);
       } else if (ExtendedOf(ch.cell) == Extended::kNoteDelay && tick_ == y) {
         DelayedNote(c, ch);
       }
@@ -239,6 +239,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
         ch.tremorCounter = ch.tremorOn ? ch.tremor >> 4 : ch.tremor & 15;
       }
       ch.tremorMuted = !ch.tremorOn;
+      ch.volumeJumps = true;
       break;
     default: break;
   }

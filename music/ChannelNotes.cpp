@@ -9,7 +9,7 @@ namespace engine {
 // An instrument number recalls the volume and panning of the sample that
 // plays (or last played): the tracker keeps them aside at each note.
 void Player::RecallSampleVolume(ChannelState& ch) {
-  SetVolume(ch, ch.sampleVolume);
+  JumpVolume(ch, ch.sampleVolume);
   ch.panning = ch.samplePanning;
 }
 
@@ -41,7 +41,7 @@ void Player::KeyOff(ChannelState& ch) {
   if (ins && ins->volumeEnvelope.enabled) {
     ReleaseEnvelope(ins->volumeEnvelope, ch.volumeEnvelope);
   } else {
-    ch.volume = 0;
+    JumpVolume(ch, 0);
   }
 }
 
@@ -81,6 +81,7 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
     start = static_cast<std::uint32_t>(ch.sampleOffset) * 256;
   }
   mixer_.Trigger(c, module_->sampleData.data(), *sample, start);
+  ch.volumeJumps = true;
 }
 
 // Tone portamento sets a new goal for the note that sounds; it never starts
@@ -153,7 +154,7 @@ void Player::DelayedNote(int c, ChannelState& ch) {
   if (cell.instrument) RecallSampleVolume(ch);
   RestartEnvelopes(ch);
   const int v = cell.volume;
-  if (VolumeColumnSetsVolume(cell)) SetVolume(ch, v - 0x10);
+  if (VolumeColumnSetsVolume(cell)) JumpVolume(ch, v - 0x10);
   else if (VolumeColumnOf(cell) == VolumeColumn::kSetPanning) ch.panning = (v & 15) * 16;
 }
 

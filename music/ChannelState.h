@@ -48,12 +48,20 @@ struct ChannelState {
   bool glissando = false;
   int loopRow = 0, loopCount = 0;
   Cell cell;            // this row's cell
+  bool volumeJumps = false;  // this tick: a set volume, a note or a cut, not a slide
 };
 
 // Every volume command also lifts a tremor's silence.
 inline void SetVolume(ChannelState& ch, int volume) {
   ch.volume = std::clamp(volume, 0, 64);
   ch.tremorMuted = false;
+}
+
+// A volume that jumps rather than slides: the voice gets there in 5 ms
+// instead of gliding over the whole tick.
+inline void JumpVolume(ChannelState& ch, int volume) {
+  SetVolume(ch, volume);
+  ch.volumeJumps = true;
 }
 
 }  // namespace engine

@@ -57,7 +57,11 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
   // Past the top of the table the tracker's auto-vibrato gives period 0: silence.
   const double frequency = period > kMaxPeriod && autoVibrato ? 0.0 : periods_.Frequency(period);
   const double gain = level * channelGain_;
-  mixer_.Update(c, frequency, static_cast<float>(gain * left), static_cast<float>(gain * right));
+  // As in the tracker, a volume that slides (envelope, fade-out, slide,
+  // tremolo, panning) glides over the whole tick; one that jumps takes 5 ms.
+  mixer_.Update(c, frequency, static_cast<float>(gain * left), static_cast<float>(gain * right), ch.volumeJumps || settingsChanged_,
+                TickFrames());
+  ch.volumeJumps = false;
 }
 
 }  // namespace engine

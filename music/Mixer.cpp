@@ -27,12 +27,12 @@ void Mixer::Reset(std::uint32_t rate) {
   rampLength_ = std::max(8, static_cast<int>(rate_ / 200));
 }
 
-void Mixer::StartRamp(Voice& v, float left, float right) {
+void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
   v.targetLeft = left;
   v.targetRight = right;
-  v.rampFrames = rampLength_;
-  v.rampLeft = (left - v.gainLeft) / static_cast<float>(rampLength_);
-  v.rampRight = (right - v.gainRight) / static_cast<float>(rampLength_);
+  v.rampFrames = frames;
+  v.rampLeft = (left - v.gainLeft) / static_cast<float>(frames);
+  v.rampRight = (right - v.gainRight) / static_cast<float>(frames);
 }
 
 void Mixer::Cut(int channel) {
@@ -40,7 +40,7 @@ void Mixer::Cut(int channel) {
   if (!v.active) return;
   Voice& ghost = voices_[Slot(channel) + 1];
   ghost = v;
-  StartRamp(ghost, 0, 0);
+  StartRamp(ghost, 0, 0, rampLength_);
   ghost.stopAfterRamp = true;
   v.active = false;
   v.gainLeft = v.gainRight = 0;
@@ -63,7 +63,7 @@ void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, 
   v.active = true;
 }
 
-void Mixer::Update(int channel, double frequency, float left, float right) {
+void Mixer::Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames) {
   Voice& v = voices_[Slot(channel)];
   if (!v.active) {
     v.targetLeft = left;
@@ -74,7 +74,9 @@ void Mixer::Update(int channel, double frequency, float left, float right) {
   const double step = std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0;
   v.step = static_cast<std::int64_t>(step);
   // Most ticks leave a note's level alone; only a change needs a glide.
-  if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) StartRamp(v, left, right);
+  if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) {
+    StartRamp(v, left, right, jump ? rampLength_ : static_cast<int>(std::max<std::uint32_t>(glideFrames, 1)));
+  }
 }
 
 bool Mixer::Wrap(Voice& v) {

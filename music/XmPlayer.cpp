@@ -80,8 +80,12 @@ void Player::Render(std::int32_t* out, std::uint32_t frames) {
 
 std::uint32_t Player::RunTick() {
   ProcessTick();
-  // A tick lasts rate * 2.5 / tempo frames, cut to a whole frame as the
-  // tracker's mixer does; other players agree, so row times match theirs.
+  return TickFrames();
+}
+
+// A tick lasts rate * 2.5 / tempo frames, cut to a whole frame as the
+// tracker's mixer does; other players agree, so row times match theirs.
+std::uint32_t Player::TickFrames() const {
   return std::max<std::uint32_t>(rate_ * 5 / (static_cast<std::uint32_t>(tempo_) * 2), 1);
 }
 
@@ -93,6 +97,7 @@ void Player::ProcessTick() {
     for (int c = 0; c < module_->channels; ++c) TickEffects(c, channels_[static_cast<std::size_t>(c)]);
   }
   for (int c = 0; c < module_->channels; ++c) UpdateVoice(c, channels_[static_cast<std::size_t>(c)]);
+  settingsChanged_ = false;
   if (++tick_ >= speed_) {
     tick_ = 0;
     if (patternDelayLeft_ > 0) {

@@ -31,7 +31,10 @@ class Player {
   // Frames rendered so far; inside the row hook, the first frame of the row.
   std::uint64_t framesRendered() const { return framesRendered_; }
   // 0..100: 100 keeps the module's panning, 0 plays every channel centred.
-  void SetPanSeparation(int percent) { panSeparation_ = percent; }
+  void SetPanSeparation(int percent) {
+    panSeparation_ = percent;
+    settingsChanged_ = true;
+  }
 
   void SetInterpolation(Interpolation i) { mixer_.SetInterpolation(i); }
   // Adds `frames` of the voices as they sound now, without running a tick:
@@ -53,6 +56,8 @@ class Player {
   bool songEnded() const { return songEnded_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
+  // How long a tick lasts at the current tempo.
+  std::uint32_t TickFrames() const;
   // Called at every row start with the row being started.
   using RowHook = void (*)(void* context, int order, int row);
   void SetRowHook(RowHook hook, void* context) { rowHook_ = hook; rowHookContext_ = context; }
@@ -101,6 +106,7 @@ class Player {
   RowVisits visits_;
   std::uint64_t framesRendered_ = 0;
   int panSeparation_ = 100;
+  bool settingsChanged_ = false;  // a listener's setting: every voice follows at once
   float channelGain_ = 0.5f;
   std::uint32_t tickFramesLeft_ = 0;
   RowHook rowHook_ = nullptr;
