@@ -31,6 +31,7 @@ void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
   v.targetLeft = left;
   v.targetRight = right;
   v.rampFrames = frames;
+  v.glide = frames > rampLength_;
   v.rampLeft = (left - v.gainLeft) / static_cast<float>(frames);
   v.rampRight = (right - v.gainRight) / static_cast<float>(frames);
 }
@@ -300,6 +301,23 @@ void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool rampi
     }
     return;
   }
+#if defined(__SSE2__)
+  // A glide across a tick moves so little per frame that holding its level
+  // for a few frames at a time is inaudible, and it runs at the held speed.
+  if constexpr (kind != Interpolation::kNone) {
+    constexpr std::uint32_t kStep = 16;
+    while (v.glide && frames >= kStep) {
+      const auto hl = static_cast<std::int32_t>((v.gainLeft + v.rampLeft * (kStep / 2)) * kSteadyGainOne);
+      const auto hr = static_cast<std::int32_t>((v.gainRight + v.rampRight * (kStep / 2)) * kSteadyGainOne);
+      if (hl < 0 || hl > 32767 || hr < 0 || hr > 32767) break;
+      pos = MixHeldFours<kind>(d, pos, step, hl, hr, out, kStep / 4);
+      out += 2 * kStep;
+      frames -= kStep;
+      v.gainLeft += v.rampLeft * kStep;
+      v.gainRight += v.rampRight * kStep;
+    }
+  }
+#endif
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);

@@ -25,6 +25,7 @@ struct Voice {
   float targetLeft = 0, targetRight = 0;
   float rampLeft = 0, rampRight = 0;
   int rampFrames = 0;
+  bool glide = false;  // the ramp spans a tick: it may move in small steps
   bool stopAfterRamp = false;
 };
 
