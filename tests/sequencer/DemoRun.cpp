@@ -10,7 +10,7 @@
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "shell/RunSettings.h"
-#include "tests/sequencer/FakeEngine.h"
+#include "tests/sequencer/VirtualClockMusic.h"
 #include "video/Video.h"
 #include "video/host/HostDisplay.h"
 

@@ -6,7 +6,7 @@
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "tests/sequencer/DemoRun.h"
-#include "tests/sequencer/FakeEngine.h"
+#include "tests/sequencer/VirtualClockMusic.h"
 #include "video/Video.h"
 #include "video/host/HostDisplay.h"
 

@@ -7,7 +7,7 @@
 #include "shell/RunSettings.h"
 #include "shell/win/ShellState.h"
 #include "shell/win/WindowProc.h"
-#include "tests/launcher/win/FakeDemo.h"
+#include "tests/shell/win/FakeDemo.h"
 
 namespace {
 
