@@ -78,6 +78,14 @@ void RunDemo() { demoRun.result = RunSequencer(); }
 
 std::uint64_t NowUs() { return VirtualNowUs(); }
 
+std::uint64_t VerticalBlankAt(std::uint64_t us, std::uint32_t refreshHz) { return us * refreshHz / 1000000; }
+
+bool OnVerticalBlank(std::uint64_t us, std::uint32_t refreshHz) {
+  // Blank k begins at ceil(k * 1e6 / refreshHz) us, as on the virtual clock.
+  const std::uint64_t k = VerticalBlankAt(us, refreshHz);
+  return (k * 1000000 + refreshHz - 1) / refreshHz == us;
+}
+
 std::size_t MessageCount(unsigned message) {
   const auto& messages = PostedMessages();
   return static_cast<std::size_t>(

@@ -99,6 +99,15 @@ TEST(Timeline, AWholePassWithoutLoop) {
   ExpectFadeEnd(ending.back(), MainPalette, BlackPalette);
   EXPECT_TRUE(presents.back().screenBlack);
 
+  // Every present follows a vertical-blank wait, a frame tick's or the black
+  // frame's own, so each lands as a blank begins and no two share one.
+  for (std::size_t i = 0; i < presents.size(); ++i) {
+    ASSERT_TRUE(OnVerticalBlank(presents[i].atUs)) << "present " << i << " at " << presents[i].atUs << " us";
+    if (i > 0) {
+      ASSERT_GT(VerticalBlankAt(presents[i].atUs), VerticalBlankAt(presents[i - 1].atUs)) << "present " << i;
+    }
+  }
+
   EXPECT_EQ(FakeCallCount("MusicPlayEx 0,1,1"), 1u);
   EXPECT_EQ(FakeCallCount("MusicStop"), 1u);
   EXPECT_EQ(fakeMusic.calls.back().call, "MusicStop");
