@@ -130,19 +130,17 @@ TEST(Quit, IsAnsweredBeforePause) {
 }
 
 // Escape pressed at any moment of a pause: the pause loop looks every 50 ms.
-// Without a vertical-blank wait the black frame and WM_DEMO_ENDED follow at
-// once, so the time measured is the worker's alone.
+// On a display without vertical-blank waits the black frame and WM_DEMO_ENDED
+// follow at once, so the time measured is the worker's alone.
 TEST(Quit, WhilePausedEndsTheWorkerWithinFiftyMilliseconds) {
   for (std::uint64_t afterMs : {1, 20, 49, 50, 120}) {
     SCOPED_TRACE(testing::Message() << "Escape " << afterMs << " ms into the pause");
     ResetDemo(80000, 0, 0);
-    static std::uint64_t escapeUs;
-    static std::uint64_t offsetUs;
-    offsetUs = afterMs * 1000;
-    escapeUs = ~std::uint64_t{0};
+    std::uint64_t escapeUs = ~std::uint64_t{0};
     At([] { return CueOnScreen(3); }, RequestPause);
-    At([] { return MessageCount(WM_DEMO_PAUSE) == 1; }, [] { escapeUs = PostedMessages().back().atUs + offsetUs; });
-    At([] { return MessageCount(WM_DEMO_PAUSE) == 1 && NowUs() >= escapeUs; }, RequestQuit);
+    At([] { return MessageCount(WM_DEMO_PAUSE) == 1; },
+       [&] { escapeUs = PostedMessages().back().atUs + afterMs * 1000; });
+    At([&] { return NowUs() >= escapeUs; }, RequestQuit);
     RunDemo();
     ASSERT_EQ(MessageCount(WM_DEMO_ENDED), 1u);
     const std::uint64_t endedUs = PostedMessages().back().atUs;
@@ -185,12 +183,11 @@ TEST(Pause, SetAndClearedBetweenTwoPollsLeavesNoTrace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetDemo();
-    static int movesLeft;
-    movesLeft = c.clearAfterMoves;
+    int movesLeft = c.clearAfterMoves;
     // In the lead-in only frame ticks run: a move off a blank ends a sleep.
-    At([] { return NowUs() >= 500000 && !OnVerticalBlank(NowUs()); }, [] {
+    At([] { return NowUs() >= 500000 && !OnVerticalBlank(NowUs()); }, [&] {
       RequestPause();
-      At([] { return --movesLeft < 0; }, [] { ControlFlags.pauseRequested.store(0); });
+      At([&] { return --movesLeft < 0; }, [] { ControlFlags.pauseRequested.store(0); });
     });
     AtMs(1000, RequestQuit);
     RunDemo();
