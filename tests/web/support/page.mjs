@@ -31,6 +31,7 @@ export async function openPage(pageFile) {
     problems,
     read: () => page.evaluate(() => pomelira.read()),
     canvasLog: () => page.evaluate(() => window.canvasLog),
+    canvasNow: () => page.evaluate(() => window.canvasNow()),
     sound: () => page.evaluate(() => pomelira.sound()),
     // Waits until the program's reading passes the test, polling every 50 ms.
     async until(test, timeoutMs, what) {

@@ -39,11 +39,14 @@
     return 'other';
   }
 
+  function look() {
+    context.drawImage(canvas, 0, 0);
+    return classify(new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer));
+  }
+
   function watch() {
     if (pomelira.running()) {
-      context.drawImage(canvas, 0, 0);
-      const words = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
-      const what = classify(words);
+      const what = look();
       if (what !== last) {
         last = what;
         log.push({ what, at: performance.now(), ...pomelira.read() });
@@ -53,4 +56,5 @@
   }
   requestAnimationFrame(watch);
   window.canvasLog = log;
+  window.canvasNow = look;
 })
