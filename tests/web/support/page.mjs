@@ -12,7 +12,9 @@ const kFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-r
   '--disable-component-update', '--disable-sync'];
 const sampler = fs.readFileSync(new URL('./sampler.js', import.meta.url), 'utf8');
 
-export async function openPage(pageFile) {
+// With watch false the page runs alone, with nothing of the tests in it
+// (for measuring it).
+export async function openPage(pageFile, { watch = true } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pomelira-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: kChromium, headless: true, args: kFlags, viewport: { width: 1280, height: 800 },
@@ -24,8 +26,10 @@ export async function openPage(pageFile) {
   page.on('request', (r) => { if (!/^(file|data|blob):/.test(r.url())) problems.push(`request: ${r.url()}`); });
   await page.goto('file://' + path.resolve(pageFile));
   await page.waitForSelector('#start', { state: 'visible', timeout: 30000 });
-  const indices = titleIndexArrays();
-  await page.evaluate(`(${sampler})(${JSON.stringify(mainPaletteHashes())}, ${JSON.stringify(indices)})`);
+  if (watch) {
+    const indices = titleIndexArrays();
+    await page.evaluate(`(${sampler})(${JSON.stringify(mainPaletteHashes())}, ${JSON.stringify(indices)})`);
+  }
   return {
     page,
     problems,
