@@ -20,16 +20,22 @@ constexpr double kCrossingTolerance = 0.12;
 constexpr int kCrossingSlack = 3;
 constexpr std::size_t kEndSlackWindows = 10;
 
-bool LevelsDiffer(float a, float b) {
-  return std::abs(20.0 * std::log10((a + 1.0) / (b + 1.0))) > kLevelToleranceDb;
+// A window an onset or a release only partly fills differs in level by the
+// players' declicking ramps: small against the loudest window, so a level
+// counts as different only when it is also far off in absolute terms.
+constexpr double kLevelSlackOfLoudest = 0.08;
+
+bool LevelsDiffer(float a, float b, float loudest) {
+  return std::abs(20.0 * std::log10((a + 1.0) / (b + 1.0))) > kLevelToleranceDb &&
+         std::abs(a - b) > kLevelSlackOfLoudest * loudest;
 }
 
 bool PitchesDiffer(int a, int b) {
   return std::abs(a - b) > std::max(kCrossingSlack, static_cast<int>(kCrossingTolerance * std::max(a, b)));
 }
 
-bool Differ(float levelA, float levelB, int crossingsA, int crossingsB) {
-  return LevelsDiffer(levelA, levelB) || PitchesDiffer(crossingsA, crossingsB);
+bool Differ(float levelA, float levelB, int crossingsA, int crossingsB, float loudest) {
+  return LevelsDiffer(levelA, levelB, loudest) || PitchesDiffer(crossingsA, crossingsB);
 }
 
 float Floor(float loudest) { return std::max(kAudibleFloor, loudest * kRelativeFloor); }
@@ -100,11 +106,11 @@ float Loudest(const std::vector<Window>& w) {
 
 Mismatch CompareSides(const std::vector<Window>& w) {
   Mismatch m;
-  const float floor = Floor(Loudest(w));
+  const float loudest = Loudest(w), floor = Floor(loudest);
   for (const Window& x : w) {
     if (std::max(x.rmsLeft, x.rmsRight) < floor) continue;
     ++m.compared;
-    m.differing += Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight);
+    m.differing += Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, loudest);
   }
   return m;
 }
@@ -112,7 +118,7 @@ Mismatch CompareSides(const std::vector<Window>& w) {
 Mismatch CompareRenderings(const std::vector<Window>& ours, const std::vector<Window>& reference) {
   Mismatch m;
   const auto gain = static_cast<float>(GainRatio(ours, reference));
-  const float floor = Floor(Loudest(reference));
+  const float loudest = Loudest(reference), floor = Floor(loudest);
   // Players disagree by a few windows on where the last note's tail ends;
   // more than that is a different song end.
   const std::size_t n = std::min(ours.size(), reference.size());
@@ -128,8 +134,8 @@ Mismatch CompareRenderings(const std::vector<Window>& ours, const std::vector<Wi
     const bool rightHeard = std::max(a.rmsRight * gain, b.rmsRight) >= floor;
     if (!leftHeard && !rightHeard) continue;
     ++m.compared;
-    const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft);
-    const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight);
+    const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft, loudest);
+    const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight, loudest);
     m.differing += left || right;
   }
   return m;

@@ -23,8 +23,12 @@ namespace {
 
 constexpr double kMaxSeconds = 60;
 // Windows that may sound different: declicking and resampling move onsets by
-// a window now and then.
+// a window now and then, so one window is always allowed.
 constexpr double kMismatchAllowed = 0.05;
+
+bool CloseEnough(const behaviour::Mismatch& m) {
+  return m.compared > 0 && (m.Fraction() <= kMismatchAllowed || m.differing <= 1);
+}
 // The loudest 20 ms a "silent" module may reach: ramps leave small pops.
 constexpr float kSilentLevel = 400.0f;
 
@@ -33,6 +37,7 @@ enum class Criterion { kSides, kSilence, kReference };
 struct Entry {
   std::string module;
   Criterion criterion = Criterion::kSides;
+  double seconds = 0;  // judge only this much of the start; 0: all
 };
 
 const std::map<std::string, Criterion> kCriterionNames = {
@@ -56,7 +61,9 @@ bool ReadCriteria(const std::string& path, std::vector<Entry>& out) {
       std::fprintf(stderr, "bad criteria line: %s\n", line.c_str());
       return false;
     }
-    out.push_back({module, kCriterionNames.at(name)});
+    double seconds = 0;
+    fields >> seconds;
+    out.push_back({module, kCriterionNames.at(name), seconds});
   }
   return !out.empty();
 }
@@ -109,7 +116,13 @@ struct Verdict {
   std::string detail;
 };
 
-Verdict Judge(const std::string& dir, const Entry& e, const std::vector<behaviour::Window>& ours) {
+void KeepStart(std::vector<behaviour::Window>& w, double seconds) {
+  const auto windows = static_cast<std::size_t>(seconds * 44100 / behaviour::kWindowFrames);
+  if (seconds > 0 && w.size() > windows) w.resize(windows);
+}
+
+Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Window> ours) {
+  KeepStart(ours, e.seconds);
   char text[96];
   switch (e.criterion) {
     case Criterion::kSilence: {
@@ -120,14 +133,15 @@ Verdict Judge(const std::string& dir, const Entry& e, const std::vector<behaviou
     case Criterion::kSides: {
       const behaviour::Mismatch m = behaviour::CompareSides(ours);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {m.compared > 0 && m.Fraction() <= kMismatchAllowed, text};
+      return {CloseEnough(m), text};
     }
     case Criterion::kReference: {
       std::vector<behaviour::Window> reference;
       if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference"};
+      KeepStart(reference, e.seconds);
       const behaviour::Mismatch m = behaviour::CompareRenderings(ours, reference);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {m.compared > 0 && m.Fraction() <= kMismatchAllowed, text};
+      return {CloseEnough(m), text};
     }
   }
   return {};

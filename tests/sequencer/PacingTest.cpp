@@ -81,6 +81,17 @@ TEST(Quit, IsWhatMakesTheDisplayGiveUpALostSurface) {
     ControlFlags.quitRequested.store(notQuit);
     EXPECT_FALSE(giveUp()) << notQuit;
   }
+
+  // Paused while another program has the screen: the window stops the music
+  // as at any pause, and the wait for the screen goes on after it.
+  ControlFlags.quitRequested.store(0);
+  RequestPause();
+  const std::uint64_t pausedAtUs = NowUs();
+  AtMs(pausedAtUs / 1000 + 300, [] { ControlFlags.pauseRequested.store(0); });
+  EXPECT_FALSE(giveUp());
+  EXPECT_GE(NowUs() - pausedAtUs, 300000u);
+  EXPECT_EQ(MessageCount(WM_DEMO_PAUSE), 1u);
+  EXPECT_EQ(MessageCount(WM_DEMO_RESUME), 1u);
 }
 
 TEST(Pause, HoldsTheWorkerAndGoesOnWhereItWas) {
