@@ -2,6 +2,7 @@
 // items the user reads, and which of them start grayed.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
