@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(argv[i])) {
-      // Only files: a corpus folder may sit beside others (reference figures).
+      // Only the folder's own files: a folder may keep other material below it.
       for (const auto& e : std::filesystem::directory_iterator(argv[i])) {
         if (e.is_regular_file()) files.push_back(e.path());
       }
