@@ -10,7 +10,7 @@ namespace engine {
 // plays (or last played): the tracker keeps them aside at each note.
 void Player::RecallSampleVolume(ChannelState& ch) {
   JumpVolume(ch, ch.sampleVolume);
-  ch.panning = ch.samplePanning;
+  SetPanning(ch, ch.samplePanning);
 }
 
 void Player::RestartEnvelopes(ChannelState& ch) {
@@ -82,6 +82,7 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
   }
   mixer_.Trigger(c, module_->sampleData.data(), *sample, start);
   ch.volumeJumps = true;
+  ch.panningWaits = false;
 }
 
 // Tone portamento sets a new goal for the note that sounds; it never starts
@@ -154,8 +155,13 @@ void Player::DelayedNote(int c, ChannelState& ch) {
   if (cell.instrument) RecallSampleVolume(ch);
   RestartEnvelopes(ch);
   const int v = cell.volume;
-  if (VolumeColumnSetsVolume(cell)) JumpVolume(ch, v - 0x10);
-  else if (VolumeColumnOf(cell) == VolumeColumn::kSetPanning) ch.panning = (v & 15) * 16;
+  if (VolumeColumnSetsVolume(cell)) {
+    JumpVolume(ch, v - 0x10);
+  } else if (VolumeColumnOf(cell) == VolumeColumn::kSetPanning) {
+    // Only a note or an instrument number on this tick carries it to the voice.
+    ch.panningWaits = ch.panningWaits || (cell.note == kNoteKeyOff && !cell.instrument);
+    ch.panning = (v & 15) * 16;
+  }
 }
 
 }  // namespace engine
