@@ -69,12 +69,14 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
   }
   ch.relativeNote = sample->relativeNote;
   const int real = note + ch.relativeNote;
-  if (real < 1 || real > 119) return;  // out of the tracker's range: the note is not played
+  // Out of the tracker's range the note is not played; exactly one below it
+  // the sample starts at the period the channel had (none: it stands still).
+  if (real < 0 || real > 119) return;
   ch.sampleVolume = sample->volume;
   ch.samplePanning = sample->panning;
   const bool finetuneEffect = Has(effects, Extended::kFinetune);
   ch.finetune = finetuneEffect ? ((effects.param & 15) - 8) * 16 : sample->finetune;
-  ch.period = periods_.NotePeriod(real, ch.finetune);
+  if (real > 0) ch.period = periods_.NotePeriod(real, ch.finetune);
   std::uint32_t start = 0;
   if (Has(effects, Effect::kSampleOffset)) {
     if (effects.param) ch.sampleOffset = effects.param;
