@@ -88,4 +88,24 @@ TEST(Mixer, NotesStartAndStopWithoutASteps) {
   EXPECT_EQ(f[2 * (2 * 882 + 500)], 0) << "and is silent once the 10 ms ramp is over";
 }
 
+TEST(Mixer, GlobalVolumeReachesChannelsToItsLeftATickLate) {
+  struct Case {
+    const char* what;
+    unsigned globalChannel;  // where G00 stands on row 1
+    bool heardThroughFirstTick;
+  };
+  const Case cases[] = {{"G00 to the right", 1, true}, {"G00 on the channel itself", 0, false}};
+  for (const Case& c : cases) {
+    xm::Module m = testmod::Blank(2, 4);
+    m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0, 0};
+    m.patterns[0].At(1, c.globalChannel) = {0, 0, 0, 0x10, 0x00};
+    m.instruments.push_back(Level());
+    Render r(m);
+    const auto f = r.Frames(8 * 882);
+    const int endOfRow1Tick0 = 6 * 882 + 870, endOfRow1Tick1 = 8 * 882 - 1;
+    EXPECT_EQ(f[2 * endOfRow1Tick0] > f[2 * 800] / 2, c.heardThroughFirstTick) << c.what;
+    EXPECT_EQ(f[2 * endOfRow1Tick1], 0) << c.what << ": silent by the end of the second tick";
+  }
+}
+
 }  // namespace

@@ -43,6 +43,39 @@ xm::Module PatternLoop() {
   return m;
 }
 
+// EE2 on the left, EE0 on the right: the rightmost counts, so no delay.
+xm::Module RightmostPatternDelay() {
+  xm::Module m = testmod::Blank(2, 3);
+  m.patterns[0].At(1, 0) = {0, 0, 0, 0x0E, 0xE2};
+  m.patterns[0].At(1, 1) = {0, 0, 0, 0x0E, 0xE0};
+  return m;
+}
+
+// A loop that ends leaves its row behind: the next pattern starts there.
+xm::Module LoopRowCarriesOn() {
+  xm::Module m = testmod::Blank(1, 3, 1);
+  m.orders = {0, 1};
+  m.patterns[0].At(1, 0) = {0, 0, 0, 0x0E, 0x60};
+  m.patterns[0].At(2, 0) = {0, 0, 0, 0x0E, 0x61};
+  m.patterns.push_back(xm::Pattern::Empty(3, 1));
+  return m;
+}
+
+// A break past row 63 goes to row 0, even in a longer pattern.
+xm::Module BreakPast63() {
+  xm::Module m = testmod::Blank(1, 2, 1);
+  m.orders = {0, 1};
+  m.patterns[0].At(0, 0) = {0, 0, 0, 0x0D, 0x70};
+  m.patterns.push_back(xm::Pattern::Empty(80, 1));
+  return m;
+}
+
+std::vector<Expected> BreakPast63Rows(double tick) {
+  std::vector<Expected> rows = {{0, 0, 0}};
+  for (int r = 0; r < 80; ++r) rows.push_back({1, r, (r + 1) * tick});
+  return rows;
+}
+
 xm::Module BreakAndJumpBack() {
   xm::Module m = testmod::Blank(1, 4, 1);
   m.orders = {0, 1};
@@ -65,6 +98,13 @@ TEST(ReplayerTiming, RowStartsFollowSpeedTempoDelayLoopBreakAndJump) {
        8 * tick},
       {"break and jump back", BreakAndJumpBack, {{0, 0, 0}, {0, 1, tick}, {1, 2, 2 * tick}, {1, 3, 3 * tick}},
        4 * tick},
+      {"rightmost pattern delay", RightmostPatternDelay, {{0, 0, 0}, {0, 1, 120}, {0, 2, 240}}, 360},
+      {"loop row carries on",
+       LoopRowCarriesOn,
+       {{0, 0, 0}, {0, 1, tick}, {0, 2, 2 * tick}, {0, 1, 3 * tick}, {0, 2, 4 * tick}, {1, 1, 5 * tick},
+        {1, 2, 6 * tick}},
+       7 * tick},
+      {"break past row 63", BreakPast63, BreakPast63Rows(tick), 81 * tick},
   };
   for (const TimingCase& c : cases) {
     const auto bytes = testmod::Bytes(c.build());

@@ -1,0 +1,68 @@
+// The voice's arithmetic: the tracker's period table and its frequencies,
+// whole-note relocation for arpeggio, the waveforms, and the ping-pong loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "music/Mixer.h"
+#include "music/Voice.h"
+
+namespace {
+
+TEST(Voice, LinearPeriodsAndTheirFrequencies) {
+  const engine::PeriodTable linear(true);
+  EXPECT_EQ(linear.NotePeriod(49, 0), 4608) << "C-4";
+  EXPECT_EQ(linear.NotePeriod(49, -28), 4608 + 16) << "finetune keeps sixteenths: -28 is -4/16";
+  struct Case {
+    int period;
+    double hz;
+  };
+  const Case cases[] = {
+      {4608, 8363.0},                                        // C-4
+      {4608 - 768, 16726.0},                                 // an octave up
+      {0, 0.0},                                              // no period yet: still
+      {20500, 8363.0 * std::exp2((74752 - 20500 - 53760) / 768.0)},  // past the top the shift wraps: audible again
+  };
+  for (const Case& c : cases) EXPECT_NEAR(linear.Frequency(c.period), c.hz, 0.01) << c.period;
+  EXPECT_LT(linear.Frequency(31999), 1.0) << "the bottom of the range is all but still";
+}
+
+TEST(Voice, RelocationMovesByWholeNotesAndStopsAtTheTop) {
+  const engine::PeriodTable linear(true);
+  EXPECT_EQ(linear.Relocate(linear.NotePeriod(49, 0), 7, 0), linear.NotePeriod(56, 0)) << "a fifth up";
+  const int slid = linear.NotePeriod(49, 0) - 20;  // a portamento left it between C-4 and C#4
+  const int base = linear.Relocate(slid, 0, 0);
+  EXPECT_TRUE(base == linear.NotePeriod(49, 0) || base == linear.NotePeriod(50, 0)) << base;
+  EXPECT_EQ(linear.Relocate(linear.NotePeriod(96, 0), 15, 0), linear.Period(96 * 16 + 15)) << "clamped";
+}
+
+TEST(Voice, WaveformsAndArpeggioTable) {
+  EXPECT_EQ(engine::Waveform(1, 4, 4), 32) << "vibrato ramp rises from zero";
+  EXPECT_EQ(engine::Waveform(1, 36, 36), -(255 - 32)) << "and falls back in the second half";
+  EXPECT_EQ(engine::Waveform(1, 4, 40), 255 - 32) << "tremolo ramp turned over by the vibrato position";
+  EXPECT_EQ(engine::Waveform(3, 40, 40), -255) << "the fourth shape is square";
+  const int steps[][2] = {{4, 1}, {5, 2}, {6, 0}, {16, 0}, {17, 2}, {31, 2}};
+  for (const auto& s : steps) EXPECT_EQ(engine::ArpeggioStep(s[0]), s[1]) << "ticks left " << s[0];
+}
+
+TEST(Voice, PingPongLoopCyclesInTwiceItsLength) {
+  // Guard frames around four frames 10..40; one frame a step, no interpolation.
+  std::vector<std::int16_t> pcm = {0, 0, 10, 20, 30, 40, 0, 0, 0, 0};
+  engine::Sample s;
+  s.length = 4;
+  s.loopLength = 4;
+  s.loop = engine::LoopType::kPingPong;
+  s.dataOffset = engine::kGuardFramesBefore;
+  engine::Mixer mixer;
+  mixer.Reset(44100);
+  mixer.SetInterpolation(engine::Interpolation::kNone);
+  mixer.Trigger(0, pcm.data(), s, 0);
+  mixer.Update(0, 44100.0, 1.0f, 1.0f, true, 882);
+  std::vector<std::int32_t> out(2 * 1000, 0);
+  mixer.Mix(out.data(), 1000);
+  const int expected[] = {10, 20, 30, 40, 40, 30, 20, 10};
+  for (int f = 600; f < 1000; ++f) EXPECT_EQ(out[2 * f], expected[f % 8]) << "frame " << f;
+}
+
+}  // namespace
