@@ -103,7 +103,7 @@ expect_fatal_end() {   # label how text
   for i in $(seq 1 100); do grep -q '^fatal: ' "$fatal_log" && break; sleep 0.1; done
   grep -q "^fatal: $text" <(tr -d '\r' <"$fatal_log") || fail "$label: no fatal text in the output"
   sleep 1
-  mode=$(pw_run 30 "$exe" mode | sed -n 's/^desktop //p')
+  mode=$(pw_run 30 "$exe" mode | sed -n 's/^desktop //p') || true
   [ "$mode" = 1024x768x32 ] || fail "$label: desktop mode $mode while the box shows"
   desktop=$(xdotool search --name 'Wine desktop$' 2>/dev/null | head -n1 || true)
   for i in $(seq 1 10); do
