@@ -78,14 +78,16 @@ function PageSound(program) {
       return schedule[0].frame;
     },
     // What tools and tests may look at: the loudest sample now leaving the
-    // graph, the clock, the latency and the schedule's dry spells.
+    // graph, the clock, the latency, the schedule's dry spells, and how far
+    // the frames heard trail the frames rendered.
     observe() {
       if (!context) return null;
       const samples = new Float32Array(analyser.fftSize);
       analyser.getFloatTimeDomainData(samples);
       let peak = 0;
       for (const s of samples) peak = Math.max(peak, Math.abs(s));
-      return { peak, time: context.currentTime, latency: latency(), state: context.state, underruns };
+      return { peak, time: context.currentTime, latency: latency(), state: context.state, underruns,
+        rate, renderedFrames: streamFrames, heardFrames: this.heardFrames() };
     },
   };
 }

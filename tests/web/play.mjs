@@ -8,6 +8,7 @@ import { cues, titlePictures } from './support/reference.mjs';
 import { descendantsCpuSeconds } from './support/cpu.mjs';
 
 const kWorstLagMs = 500;   // far beyond a frame: only a broken clock gets here
+const kMaxLeadSeconds = 0.2;   // the page schedules about 0.1 s ahead, in chunks of 23 ms
 
 const threshold = (order, row) => order * 65536 + row;
 const heard = (position) => threshold(position & 0xffff, position >>> 16);
@@ -48,10 +49,14 @@ await withPage(async (session) => {
   const startedAt = Date.now();
   await start(session, { music: true });
   const peaks = [];
+  const trails = [];
   await session.until((r) => r.running === 1, 10000, 'the demo to start');
   for (;;) {
     const sound = await session.sound();
-    if (sound) peaks.push(sound.peak);
+    if (sound) {
+      peaks.push(sound.peak);
+      trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, latency: sound.latency });
+    }
     if ((await session.read()).running === 0) break;
     assert.ok(Date.now() - startedAt < 600000, 'the demo ends within ten minutes');
     await session.page.waitForTimeout(500);
@@ -69,6 +74,13 @@ await withPage(async (session) => {
   assert.equal(lags.length, cues.length, 'every cue measured');
   assert.ok(Math.max(...lags) < kWorstLagMs, `worst cue lag ${Math.max(...lags)} ms`);
 
+  // The position the pictures follow is the one being heard: behind what
+  // the engine has rendered by at least the output's latency, and by no more
+  // than the schedule's lead and the latency together.
+  for (const trail of trails) {
+    assert.ok(trail.seconds >= trail.latency && trail.seconds <= trail.latency + kMaxLeadSeconds,
+      `heard ${trail.seconds.toFixed(3)} s behind the rendered frames with ${trail.latency.toFixed(3)} s latency`);
+  }
   const loud = peaks.filter((p) => p > 0.01).length;
   assert.ok(loud > peaks.length / 2, `sound in ${loud} of ${peaks.length} looks`);
   console.log(`cues: ${lags.length} shown after the music reached them, ${reading.cuesBeforeMusic} before; ` +
