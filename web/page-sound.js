@@ -87,7 +87,7 @@ function PageSound(program) {
       let peak = 0;
       for (const s of samples) peak = Math.max(peak, Math.abs(s));
       return { peak, time: context.currentTime, latency: latency(), state: context.state, underruns,
-        rate, renderedFrames: streamFrames, heardFrames: this.heardFrames() };
+        rate, renderedFrames: streamFrames, heardFrames: this.heardFrames(), lead: nextTime - context.currentTime };
     },
   };
 }
