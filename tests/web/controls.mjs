@@ -67,14 +67,16 @@ async function checkEscapeAndAgain(session) {
   await session.until((r) => r.running === 0, 3000, 'the end of the second run');
 }
 
-// With Music off the song still moves in real time, silently, and the
-// music keys are greyed as in the window's menu.
+// With Music off the song still moves in real time on the silent device,
+// which opens no sound output, and the music keys are greyed as in the
+// window's menu.
 async function checkMusicOff(session) {
   const { page } = session;
   await page.click('#options');
   await start(session, { music: false });
   await session.until((r) => r.running === 1 && r.cuesShown >= 2, 60000, 'the cues without music');
   assert.ok(await loudestOver(session, 1000) < kSilent, 'silence with Music off');
+  assert.equal((await session.sound()).state, 'silent', 'no sound output opened with Music off');
   await page.keyboard.press('KeyM');
   await page.keyboard.press('NumpadSubtract');
   const reading = await session.read();
