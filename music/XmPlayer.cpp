@@ -14,17 +14,19 @@ constexpr int kMinPeriod = 1;
 constexpr int kMaxPeriod = 32000;
 constexpr int kFadeoutFull = 32768;
 
-// Vibrato and tremolo waveforms: position 0..63, result -255..255.
-int Waveform(int wave, int position) {
+// Vibrato and tremolo waveforms: position 0..63, result -255..255, the sign
+// taken from the half of the cycle. The ramp's magnitude flips in the second
+// half of `flipper`'s cycle: its own for vibrato, the vibrato's for tremolo
+// (the tracker's tremolo reads the vibrato position there).
+int Waveform(int wave, int position, int flipper) {
   const int p = position & 63;
+  int magnitude = 255;
   switch (wave & 3) {
-    case 1: return p < 32 ? 255 - p * 8 : -(255 - (p - 32) * 8) ;  // ramp down
-    case 2: return p < 32 ? 255 : -255;                               // square
-    default: {
-      const int v = kVibratoSine[static_cast<std::size_t>(p & 31)];
-      return p < 32 ? v : -v;
-    }
+    case 0: magnitude = kVibratoSine[static_cast<std::size_t>(p & 31)]; break;
+    case 1: magnitude = (p & 31) * 8; if ((flipper & 63) >= 32) magnitude = 255 - magnitude; break;
+    default: break;  // square, and the unused fourth shape plays as square
   }
+  return p < 32 ? magnitude : -magnitude;
 }
 
 // Auto-vibrato waveforms: position 0..255, result -64..64.
@@ -38,31 +40,6 @@ int AutoVibratoWave(int type, int position) {
   }
 }
 
-int EnvelopeValue(const Envelope& e, int tick) {
-  const auto& pts = e.points;
-  if (e.count <= 1 || tick <= pts[0].tick) return pts[0].value;
-  for (int i = 0; i + 1 < e.count; ++i) {
-    const EnvelopePoint& a = pts[static_cast<std::size_t>(i)];
-    const EnvelopePoint& b = pts[static_cast<std::size_t>(i + 1)];
-    if (tick < b.tick) {
-      if (b.tick <= a.tick) return b.value;
-      return a.value + (b.value - a.value) * (tick - a.tick) / (b.tick - a.tick);
-    }
-  }
-  return pts[static_cast<std::size_t>(e.count - 1)].value;
-}
-
-void AdvanceEnvelope(const Envelope& e, int& tick, bool keyOn) {
-  if (!e.enabled) return;
-  if (e.sustainEnabled && keyOn && tick == e.points[static_cast<std::size_t>(e.sustain)].tick) return;
-  if (tick < 0xFFFF) ++tick;
-  // Only an exact hit on the loop end jumps back: a position set past it
-  // (effect L) runs on to the end, as in the tracker.
-  if (e.loopEnabled && tick == e.points[static_cast<std::size_t>(e.loopEnd)].tick) {
-    tick = e.points[static_cast<std::size_t>(e.loopStart)].tick;
-  }
-}
-
 // Every volume command also lifts a tremor's silence.
 void SetVolume(ChannelState& ch, int volume) {
   ch.volume = std::clamp(volume, 0, 64);
@@ -70,6 +47,17 @@ void SetVolume(ChannelState& ch, int volume) {
 }
 
 bool IsTonePorta(const Cell& c) { return c.effect == 3 || c.effect == 5 || (c.volume & 0xF0) == 0xF0; }
+
+// EDx with x > 0: the whole cell waits for tick x.
+bool IsNoteDelay(const Cell& c) { return c.effect == 0x0E && (c.param >> 4) == 0xD && (c.param & 15) != 0; }
+
+// Arpeggio's note for a tick, from the tracker's table indexed by the ticks
+// left in the row. Past 16 ticks the tracker reads on into its vibrato table,
+// where every value but the first picks the second note.
+int ArpeggioStep(int ticksLeft) {
+  if (ticksLeft < 16) return ticksLeft % 3;
+  return ticksLeft == 16 ? 0 : 2;
+}
 
 }  // namespace
 
@@ -91,7 +79,8 @@ void Player::Reset() {
   tick_ = 0;
   patternDelay_ = patternDelayLeft_ = 0;
   delayRepeat_ = false;
-  jumpPending_ = breakPending_ = loopPending_ = false;
+  jumpPending_ = breakPending_ = loopPending_ = jumpOrderSet_ = false;
+  breakRow_ = 0;
   songEnded_ = false;
   tickFramesLeft_ = 0;
   framesRendered_ = 0;
@@ -115,7 +104,8 @@ bool Player::SetPosition(int order, int row, bool resetState) {
   tick_ = 0;
   patternDelayLeft_ = 0;
   delayRepeat_ = false;
-  jumpPending_ = breakPending_ = loopPending_ = false;
+  jumpPending_ = breakPending_ = loopPending_ = jumpOrderSet_ = false;
+  breakRow_ = 0;
   songEnded_ = false;
   visits_.Clear();
   visits_.Visit(order, row, LoopState());
@@ -175,9 +165,9 @@ void Player::StartRow() {
     // current position: the tracker does not move it there.
     const bool vibratoGoesOn = ch.cell.effect == 0x4 || ch.cell.effect == 0x6 || (ch.cell.volume >> 4) == 0xB;
     const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
-    if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
+    if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
     if (ch.cell.effect == 0x7 && !newNote) {
-      ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition) * ch.tremoloDepth) >> 6;
+      ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
     }
   }
   if (patternDelay_ > 0) {
@@ -196,27 +186,31 @@ void Player::EnterOrder(int order, int row) {
   row_ = row < module_->RowsOf(pattern_) ? row : 0;
 }
 
+// As the tracker does it, a pattern loop and a break share one "next row":
+// a loop's row that is still set when the pattern runs out is where the next
+// pattern starts, and of a loop and a break on one row the rightmost wins.
 void Player::AdvanceRow() {
-  if (jumpPending_ || breakPending_) {
-    EnterOrder(jumpPending_ ? jumpOrder_ : order_ + 1, breakPending_ ? breakRow_ : 0);
-  } else if (loopPending_) {
-    row_ = loopTargetRow_;
-  } else if (++row_ >= module_->RowsOf(pattern_)) {
-    EnterOrder(order_ + 1, 0);
+  ++row_;
+  if (loopPending_) row_ = breakRow_;
+  if (row_ >= module_->RowsOf(pattern_) || jumpPending_) {
+    const int row = breakRow_;
+    breakRow_ = 0;
+    EnterOrder(jumpOrderSet_ ? jumpOrder_ : order_ + 1, row);
   }
-  jumpPending_ = breakPending_ = loopPending_ = false;
+  jumpPending_ = jumpOrderSet_ = loopPending_ = false;
   if (visits_.Visit(order_, row_, LoopState())) songEnded_ = true;
 }
 
 std::uint64_t Player::LoopState() const {
   std::uint64_t state = RowVisits::kNoLoop;
   for (int c = 0; c < module_->channels; ++c) state = AddLoopCounter(state, c, channels_[static_cast<std::size_t>(c)].loopCount);
-  return state;
+  // A row a loop left behind decides where the next pattern starts.
+  return AddLoopCounter(state, kMaxChannels, breakRow_);
 }
 
 const Instrument* Player::InstrumentOf(const ChannelState& ch) const {
-  if (ch.instrument < 1 || ch.instrument > static_cast<int>(module_->instruments.size())) return nullptr;
-  return &module_->instruments[static_cast<std::size_t>(ch.instrument - 1)];
+  if (ch.playing < 1 || ch.playing > static_cast<int>(module_->instruments.size())) return nullptr;
+  return &module_->instruments[static_cast<std::size_t>(ch.playing - 1)];
 }
 
 int Player::NotePeriod(int note, int finetune) const {
@@ -231,106 +225,160 @@ int Player::NotePeriod(int note, int finetune) const {
 }
 
 double Player::PeriodFrequency(int period) const {
-  period = std::clamp(period, kMinPeriod, kMaxPeriod);
+  period = std::clamp(period, kMinPeriod, 0xFFFF);
   if (module_->linearFrequencies) return 8363.0 * std::pow(2.0, (4608.0 - period) / 768.0);
   return 8363.0 * 1712.0 / period;
 }
 
-void Player::ResetInstrumentState(ChannelState& ch) {
-  if (ch.sample) {
-    ch.volume = ch.sample->volume;
-    ch.panning = ch.sample->panning;
-  }
-  ch.keyOn = true;
-  ch.fadeout = kFadeoutFull;
-  ch.volumeEnvelopeTick = ch.panningEnvelopeTick = 0;
-  ch.autoVibratoPosition = 0;
-  ch.autoVibratoSweep = 0;
+// An instrument number recalls the volume and panning of the sample that
+// plays (or last played): the tracker keeps them aside at each note.
+void Player::RecallSampleVolume(ChannelState& ch) {
+  SetVolume(ch, ch.sampleVolume);
+  ch.panning = ch.samplePanning;
+}
+
+void Player::RestartEnvelopes(ChannelState& ch) {
   if (ch.vibratoWave < 4) ch.vibratoPosition = 0;
   if (ch.tremoloWave < 4) ch.tremoloPosition = 0;
   ch.retrigCounter = 0;
   ch.tremorCounter = 0;
   ch.tremorOn = false;
-  ch.tremorMuted = false;
+  ch.keyOn = true;
+  RestartEnvelope(ch.volumeEnvelope);
+  RestartEnvelope(ch.panningEnvelope);
+  const Instrument* ins = InstrumentOf(ch);
+  ch.fadeoutSpeed = ins ? ins->fadeout : 0;
+  ch.fadeout = kFadeoutFull;
+  ch.autoVibratoPosition = 0;
+  if (ins && ins->vibratoDepth) {
+    ch.autoVibratoSweep = ins->vibratoSweep ? (ins->vibratoDepth << 8) / ins->vibratoSweep : 0;
+    ch.autoVibratoDepth = ins->vibratoSweep ? 0 : ins->vibratoDepth << 8;
+  }
 }
 
 void Player::KeyOff(ChannelState& ch) {
   ch.keyOn = false;
   const Instrument* ins = InstrumentOf(ch);
-  if (!ins || !ins->volumeEnvelope.enabled) ch.volume = 0;
+  // The tracker rewinds the panning envelope only when it is off, so an
+  // enabled one that sits at its sustain point stays there.
+  if (ins && !ins->panningEnvelope.enabled) ReleaseEnvelope(ins->panningEnvelope, ch.panningEnvelope);
+  if (ins && ins->volumeEnvelope.enabled) {
+    ReleaseEnvelope(ins->volumeEnvelope, ch.volumeEnvelope);
+  } else {
+    ch.volume = 0;
+  }
 }
 
-void Player::TriggerNote(int c, ChannelState& ch) {
-  const Cell& cell = ch.cell;
-  if (cell.instrument) ch.instrument = cell.instrument;
-  if (cell.note == kNoteKeyOff) {
+// Starts `note` (0: the last one again) of the channel's instrument. The
+// volume stays; only an instrument number beside the note recalls it.
+void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
+  if (note == kNoteKeyOff) {
     KeyOff(ch);
-    // With an instrument number the tracker still restores the sample's
-    // volume and panning: without a volume envelope the note sounds on.
-    if (cell.instrument && ch.sample) {
-      SetVolume(ch, ch.sample->volume);
-      ch.panning = ch.sample->panning;
-    }
     return;
   }
+  if (note == 0) note = ch.note;
+  if (note < 1 || note > 96) return;
+  ch.note = note;
+  ch.playing = ch.instrument;
   const Instrument* ins = InstrumentOf(ch);
-  if (cell.note >= 1 && cell.note <= 96) {
-    if (IsTonePorta(cell) && ch.sample) {
-      ch.targetPeriod = NotePeriod(cell.note + ch.relativeNote, ch.finetune);
-    } else {
-      ch.note = cell.note;
-      const Sample* sample = nullptr;
-      if (ins && !ins->samples.empty()) {
-        const std::uint8_t s = ins->sampleForNote[static_cast<std::size_t>(cell.note - 1)];
-        if (s < ins->samples.size()) sample = &ins->samples[s];
-      }
-      ch.sample = sample;
-      if (!sample) {
-        mixer_.Cut(c);
-        return;
-      }
-      ch.relativeNote = sample->relativeNote;
-      ch.finetune = sample->finetune;
-      if (cell.effect == 0x0E && (cell.param >> 4) == 5) ch.finetune = ((cell.param & 15) - 8) * 16;
-      const int real = cell.note + ch.relativeNote;
-      if (real < 1 || real > 119) {  // out of the tracker's range: the note is not played
-        mixer_.Cut(c);
-        ch.sample = nullptr;
-        return;
-      }
-      ch.period = ch.targetPeriod = NotePeriod(real, ch.finetune);
-      std::uint32_t start = 0;
-      if (cell.effect == 9) {
-        if (cell.param) ch.sampleOffset = cell.param;
-        start = static_cast<std::uint32_t>(ch.sampleOffset) * 256;
-      }
-      mixer_.Trigger(c, module_->sampleData.data(), *sample, start);
-      if (!cell.instrument) {  // a note alone restarts the envelopes, not the volume
-        const int volume = ch.volume, panning = ch.panning;
-        ResetInstrumentState(ch);
-        ch.volume = volume;
-        ch.panning = panning;
-      }
-    }
+  const Sample* sample = nullptr;
+  if (ins) {
+    const std::uint8_t s = ins->sampleForNote[static_cast<std::size_t>(note - 1)];
+    if (s < ins->samples.size()) sample = &ins->samples[s];
   }
-  if (cell.instrument) {
-    if (!ins || ins->samples.empty()) {
-      mixer_.Cut(c);
-      ch.sample = nullptr;
-      return;
-    }
-    ResetInstrumentState(ch);
+  ch.sample = sample;
+  if (!sample) {  // an empty instrument or sample slot: silence
+    mixer_.Cut(c);
+    return;
   }
+  ch.relativeNote = sample->relativeNote;
+  const int real = note + ch.relativeNote;
+  if (real < 1 || real > 119) return;  // out of the tracker's range: the note is not played
+  ch.sampleVolume = sample->volume;
+  ch.samplePanning = sample->panning;
+  const bool finetuneEffect = effects.effect == 0x0E && (effects.param >> 4) == 5;
+  ch.finetune = finetuneEffect ? ((effects.param & 15) - 8) * 16 : sample->finetune;
+  ch.period = NotePeriod(real, ch.finetune);
+  std::uint32_t start = 0;
+  if (effects.effect == 9) {
+    if (effects.param) ch.sampleOffset = effects.param;
+    start = static_cast<std::uint32_t>(ch.sampleOffset) * 256;
+  }
+  mixer_.Trigger(c, module_->sampleData.data(), *sample, start);
 }
 
+// Tone portamento sets a new goal for the note that sounds; it never starts
+// one. The goal is in the sounding sample's tuning.
+void Player::PrepareTonePorta(ChannelState& ch, int note) {
+  if (note == kNoteKeyOff) {
+    KeyOff(ch);
+    return;
+  }
+  if (note < 1 || note > 96) return;
+  const int real = note + ch.relativeNote;
+  if (real < 1 || real > 119) return;
+  ch.targetPeriod = NotePeriod(real, ch.finetune);
+  ch.portaDirection = ch.targetPeriod == ch.period ? 0 : ch.targetPeriod > ch.period ? 1 : 2;
+}
+
+// The first tick of a row, in the tracker's order: the note (or its
+// portamento, key-off or lone instrument number), then the row's effects.
 void Player::ReadCell(int c, ChannelState& ch) {
   const Cell& cell = ch.cell;
-  ch.delayedNote = cell.effect == 0x0E && (cell.param >> 4) == 0xD && (cell.param & 15) != 0;
-  if (!ch.delayedNote) {
-    TriggerNote(c, ch);
-    VolumeColumnRow(ch);
+  const int ins = cell.instrument;
+  if (ins) ch.instrument = ins;
+  if (IsNoteDelay(cell)) return;  // the whole cell waits for its tick
+  const bool retrigOnRow = cell.effect == 0x0E && cell.param == 0x90;
+  if (!retrigOnRow) {
+    if (IsTonePorta(cell)) {
+      // A volume-column portamento takes the row: the effect column's speed is not read.
+      if ((cell.volume & 0xF0) == 0xF0) {
+        if (cell.volume & 15) ch.tonePortaSpeed = (cell.volume & 15) * 16;
+      } else if (cell.effect == 3 && cell.param) {
+        ch.tonePortaSpeed = cell.param;
+      }
+      PrepareTonePorta(ch, cell.note);
+      if (ins) {
+        RecallSampleVolume(ch);
+        if (cell.note != kNoteKeyOff) RestartEnvelopes(ch);
+      }
+      RowEffects(c, ch);
+      return;
+    }
+    if (cell.effect == 0x14 && cell.param == 0) {  // K00 takes the row: a note beside it is not played
+      KeyOff(ch);
+      if (ins) RecallSampleVolume(ch);
+      RowEffects(c, ch);
+      return;
+    }
+    if (cell.note == 0) {
+      if (ins) {
+        RecallSampleVolume(ch);
+        RestartEnvelopes(ch);
+      }
+      RowEffects(c, ch);
+      return;
+    }
   }
-  RowEffects(ch);
+  StartTone(c, ch, cell.note, cell);
+  if (ins) {
+    RecallSampleVolume(ch);
+    if (cell.note != kNoteKeyOff) RestartEnvelopes(ch);
+  }
+  RowEffects(c, ch);
+}
+
+// The delayed cell on its tick: the note as if it had no effect beside it
+// (none, or the last note again), envelopes restarted, and of the volume
+// column only a volume or a panning.
+void Player::DelayedNote(int c, ChannelState& ch) {
+  const Cell& cell = ch.cell;
+  StartTone(c, ch, cell.note, Cell{});
+  if (cell.instrument) RecallSampleVolume(ch);
+  RestartEnvelopes(ch);
+  const int v = cell.volume;
+  if (v >= 0x10 && v <= 0x50) SetVolume(ch, v - 0x10);
+  else if ((v >> 4) == 0xC) ch.panning = (v & 15) * 16;
 }
 
 void Player::VolumeColumnRow(ChannelState& ch) {
@@ -342,7 +390,6 @@ void Player::VolumeColumnRow(ChannelState& ch) {
     case 0xA: if (x) ch.vibratoSpeed = x; break;
     case 0xB: if (x) ch.vibratoDepth = x; break;
     case 0xC: ch.panning = x * 16; break;
-    case 0xF: if (x) ch.tonePortaSpeed = x * 16; break;
     default: break;
   }
 }
@@ -353,26 +400,33 @@ void Player::VolumeColumnTick(ChannelState& ch) {
     case 6: SetVolume(ch, ch.volume - x); break;
     case 7: SetVolume(ch, ch.volume + x); break;
     case 0xB: Vibrato(ch); break;
-    case 0xD: ch.panning = std::max(ch.panning - x, 0); break;
+    case 0xD: ch.panning = ch.panning < x || x == 0 ? 0 : ch.panning - x; break;  // D0 goes hard left
     case 0xE: ch.panning = std::min(ch.panning + x, 255); break;
     case 0xF: TonePorta(ch); break;
     default: break;
   }
 }
 
-void Player::RowEffects(ChannelState& ch) {
+void Player::RowEffects(int c, ChannelState& ch) {
+  VolumeColumnRow(ch);
   const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
   switch (e) {
     case 0x1: if (p) ch.portaUpSpeed = p; break;
     case 0x2: if (p) ch.portaDownSpeed = p; break;
-    case 0x3: if (p) ch.tonePortaSpeed = p; break;
     case 0x4: if (x) ch.vibratoSpeed = x; if (y) ch.vibratoDepth = y; break;
     case 0x5: case 0x6: case 0xA: if (p) ch.volumeSlide = p; break;
     case 0x7: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
     case 0x8: ch.panning = p; break;
-    case 0xB: jumpOrder_ = p; jumpPending_ = true; break;
+    case 0xB:
+      jumpOrder_ = p;
+      jumpOrderSet_ = jumpPending_ = true;
+      breakRow_ = 0;
+      break;
     case 0xC: SetVolume(ch, p); break;
-    case 0xD: breakRow_ = std::min(x * 10 + y, 255); breakPending_ = true; break;
+    case 0xD:
+      breakRow_ = std::min(x * 10 + y, 255);
+      jumpPending_ = true;
+      break;
     case 0xE: ExtendedRowEffect(ch, x, y); break;
     case 0xF:
       if (p == 0) break;
@@ -380,17 +434,13 @@ void Player::RowEffects(ChannelState& ch) {
       break;
     case 0x10: globalVolume_ = std::min(p, 64); break;  // G
     case 0x11: if (p) ch.globalVolumeSlide = p; break;  // H
-    case 0x14:                                          // K
-      if (p == 0) KeyOff(ch);
-      break;
-    case 0x15:                                          // L
-      ch.volumeEnvelopeTick = p;
-      ch.panningEnvelopeTick = p;
-      break;
+    case 0x15: SetEnvelopePositions(ch, p); break;      // L
     case 0x19: if (p) ch.panningSlide = p; break;       // P
     case 0x1B:                                          // R
       if (x) ch.retrigVolume = x;
       if (y) ch.retrigInterval = y;
+      // Counted from the row's first tick, unless the volume column is used.
+      if (ch.cell.volume == 0 && ch.retrigInterval) MultiRetrig(c, ch);
       break;
     case 0x1D: if (p) ch.tremor = p; break;             // T
     case 0x21:                                          // X
@@ -424,10 +474,10 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
         ch.loopRow = row_;
       } else if (ch.loopCount == 0) {
         ch.loopCount = y;
-        loopTargetRow_ = ch.loopRow;
+        breakRow_ = ch.loopRow;
         loopPending_ = true;
       } else if (--ch.loopCount > 0) {
-        loopTargetRow_ = ch.loopRow;
+        breakRow_ = ch.loopRow;
         loopPending_ = true;
       }
       break;
@@ -443,19 +493,21 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
     case 0xC:
       if (y == 0) ch.volume = 0;
       break;
-    case 0xE:
-      if (patternDelayLeft_ == 0 && patternDelay_ == 0) patternDelay_ = y;
-      break;
+    case 0xE: patternDelay_ = y; break;  // the rightmost on the row counts, EE0 too
     default: break;
   }
 }
 
+// The direction is fixed when the goal is set. Reaching the goal leaves it
+// "rising", so after a slide down past the goal the next portamento snaps back.
 void Player::TonePorta(ChannelState& ch) {
-  if (ch.targetPeriod == 0 || ch.period == ch.targetPeriod) return;
-  if (ch.period < ch.targetPeriod) {
-    ch.period = std::min(ch.period + ch.tonePortaSpeed * 4, ch.targetPeriod);
+  if (ch.portaDirection == 0) return;
+  if (ch.portaDirection == 2) {
+    ch.period -= ch.tonePortaSpeed * 4;
+    if (ch.period <= ch.targetPeriod) ch.portaDirection = 1, ch.period = ch.targetPeriod;
   } else {
-    ch.period = std::max(ch.period - ch.tonePortaSpeed * 4, ch.targetPeriod);
+    ch.period += ch.tonePortaSpeed * 4;
+    if (ch.period >= ch.targetPeriod) ch.portaDirection = 1, ch.period = ch.targetPeriod;
   }
   if (ch.glissando && module_->linearFrequencies) {
     ch.periodDelta += ((ch.period + 32) / 64) * 64 - ch.period;
@@ -463,12 +515,12 @@ void Player::TonePorta(ChannelState& ch) {
 }
 
 void Player::Vibrato(ChannelState& ch) {
-  ch.periodDelta += (Waveform(ch.vibratoWave, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
+  ch.periodDelta += (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
   ch.vibratoPosition = (ch.vibratoPosition + ch.vibratoSpeed) & 63;
 }
 
 void Player::Tremolo(ChannelState& ch) {
-  ch.volumeDelta += (Waveform(ch.tremoloWave, ch.tremoloPosition) * ch.tremoloDepth) >> 6;
+  ch.volumeDelta += (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
   ch.tremoloPosition = (ch.tremoloPosition + ch.tremoloSpeed) & 63;
 }
 
@@ -478,43 +530,36 @@ void Player::VolumeSlide(ChannelState& ch, int param) {
 }
 
 void Player::MultiRetrig(int c, ChannelState& ch) {
-  if (ch.retrigInterval == 0 || ++ch.retrigCounter < ch.retrigInterval) return;
+  if (++ch.retrigCounter < ch.retrigInterval) return;
   ch.retrigCounter = 0;
   int v = ch.volume;
   switch (ch.retrigVolume) {
     case 1: v -= 1; break;  case 2: v -= 2; break;  case 3: v -= 4; break;  case 4: v -= 8; break;
-    case 5: v -= 16; break; case 6: v = v * 2 / 3; break; case 7: v /= 2; break;
+    case 5: v -= 16; break; case 6: v = (v >> 1) + (v >> 3) + (v >> 4); break; case 7: v >>= 1; break;
     case 9: v += 1; break;  case 0xA: v += 2; break; case 0xB: v += 4; break; case 0xC: v += 8; break;
-    case 0xD: v += 16; break; case 0xE: v = v * 3 / 2; break; case 0xF: v *= 2; break;
+    case 0xD: v += 16; break; case 0xE: v += v >> 1; break; case 0xF: v += v; break;
     default: break;
   }
-  ch.volume = std::clamp(v, 0, 64);
-  if (ch.sample) mixer_.Trigger(c, module_->sampleData.data(), *ch.sample, 0);
+  SetVolume(ch, v);
+  const int column = ch.cell.volume;
+  if (column >= 0x10 && column <= 0x50) SetVolume(ch, column - 0x10);
+  else if ((column >> 4) == 0xC) ch.panning = (column & 15) * 16;
+  StartTone(c, ch, 0, Cell{});
 }
 
 void Player::TickEffects(int c, ChannelState& ch) {
   ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
   const int e = ch.cell.effect, p = ch.cell.param, x = p >> 4, y = p & 15;
-  if (ch.delayedNote) {
-    if (tick_ == (p & 15)) {
-      ch.delayedNote = false;
-      TriggerNote(c, ch);
-      VolumeColumnRow(ch);
-    }
-    return;
-  }
   VolumeColumnTick(ch);
   switch (e) {
     case 0x0:
       if (p) {
-        // The tracker counts its ticks down, so the pattern is base, y, x at
-        // tick 0, 1, 2 of a row whose speed is a multiple of three.
-        const int phase = (speed_ - tick_) % 3;
-        ch.arpeggioSemitones = phase == 1 ? x : phase == 2 ? y : 0;
+        const int step = ArpeggioStep(speed_ - tick_);
+        ch.arpeggioSemitones = step == 1 ? x : step == 2 ? y : 0;
       }
       break;
     case 0x1: ch.period = std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod); break;
-    case 0x2: ch.period = std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod); break;
+    case 0x2: ch.period = (ch.period + ch.portaDownSpeed * 4) & 0xFFFF; break;  // unclamped: it wraps, as in the tracker
     case 0x3: TonePorta(ch); break;
     case 0x4: Vibrato(ch); break;
     case 0x5: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;
@@ -522,12 +567,13 @@ void Player::TickEffects(int c, ChannelState& ch) {
     case 0x7: Tremolo(ch); break;
     case 0xA: VolumeSlide(ch, ch.volumeSlide); break;
     case 0xE:
-      if (x == 0x9 && y && tick_ % y == 0 && ch.sample) {
-        mixer_.Trigger(c, module_->sampleData.data(), *ch.sample, 0);
-        ResetInstrumentState(ch);
-        ch.volume = std::clamp(ch.volume, 0, 64);
+      if (x == 0x9 && y && tick_ % y == 0) {
+        StartTone(c, ch, 0, Cell{});
+        RestartEnvelopes(ch);
       } else if (x == 0xC && tick_ == y) {
         ch.volume = 0;
+      } else if (x == 0xD && tick_ == y) {
+        DelayedNote(c, ch);
       }
       break;
     case 0x11: {  // H
@@ -541,7 +587,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
       ch.panning = right ? std::min(ch.panning + right, 255) : std::max(ch.panning - left, 0);
       break;
     }
-    case 0x1B: MultiRetrig(c, ch); break;  // R
+    case 0x1B: if (ch.retrigInterval) MultiRetrig(c, ch); break;  // R
     case 0x1D:  // T: x + 1 ticks on, y + 1 ticks off, counted on ticks after the first
       if (--ch.tremorCounter < 0) {
         ch.tremorOn = !ch.tremorOn;
@@ -553,36 +599,58 @@ void Player::TickEffects(int c, ChannelState& ch) {
   }
 }
 
+// Effect L moves the volume envelope; the tracker moves the panning one only
+// when the volume envelope has its sustain flag.
+void Player::SetEnvelopePositions(ChannelState& ch, int tick) {
+  const Instrument* ins = InstrumentOf(ch);
+  if (!ins) return;
+  if (ins->volumeEnvelope.enabled) SetEnvelopePosition(ins->volumeEnvelope, ch.volumeEnvelope, tick);
+  if (ins->volumeEnvelope.sustainEnabled && ins->panningEnvelope.enabled) {
+    SetEnvelopePosition(ins->panningEnvelope, ch.panningEnvelope, tick);
+  }
+}
+
+// The sweep grows the depth only while the key is down; a key-off during the
+// sweep leaves a depth of one sweep step.
+int Player::AutoVibrato(ChannelState& ch, const Instrument& ins) {
+  int depth = ch.autoVibratoDepth;
+  if (ch.autoVibratoSweep > 0) {
+    depth = ch.autoVibratoSweep;
+    if (ch.keyOn) {
+      depth += ch.autoVibratoDepth;
+      if ((depth >> 8) > ins.vibratoDepth) {
+        depth = ins.vibratoDepth << 8;
+        ch.autoVibratoSweep = 0;
+      }
+      ch.autoVibratoDepth = depth;
+    }
+  }
+  const int value = (AutoVibratoWave(ins.vibratoType, ch.autoVibratoPosition) * depth) >> 14;
+  ch.autoVibratoPosition = (ch.autoVibratoPosition + ins.vibratoRate) & 255;
+  return value;
+}
+
 void Player::UpdateVoice(int c, ChannelState& ch) {
   const Instrument* ins = InstrumentOf(ch);
-  int envelopeVolume = 64, envelopePanning = 32, autoVibrato = 0;
+  int envelopeVolume = 64 * kEnvelopeOne, envelopePanning = 32 * kEnvelopeOne, autoVibrato = 0;
+  if (!ch.keyOn) ch.fadeout = std::max(ch.fadeout - ch.fadeoutSpeed, 0);
   if (ins) {
     if (ins->volumeEnvelope.enabled) {
-      envelopeVolume = EnvelopeValue(ins->volumeEnvelope, ch.volumeEnvelopeTick);
-      AdvanceEnvelope(ins->volumeEnvelope, ch.volumeEnvelopeTick, ch.keyOn);
+      TickEnvelope(ins->volumeEnvelope, ch.volumeEnvelope, ch.keyOn);
+      envelopeVolume = ch.volumeEnvelope.level;
     }
     if (ins->panningEnvelope.enabled) {
-      envelopePanning = EnvelopeValue(ins->panningEnvelope, ch.panningEnvelopeTick);
-      AdvanceEnvelope(ins->panningEnvelope, ch.panningEnvelopeTick, ch.keyOn);
+      TickEnvelope(ins->panningEnvelope, ch.panningEnvelope, ch.keyOn);
+      envelopePanning = ch.panningEnvelope.level;
     }
-    if (!ch.keyOn) ch.fadeout = std::max(ch.fadeout - ins->fadeout, 0);
-    if (ins->vibratoDepth) {
-      const int full = ins->vibratoDepth << 8;
-      if (ins->vibratoSweep == 0) {
-        ch.autoVibratoSweep = full;
-      } else if (ch.autoVibratoSweep < full) {
-        ch.autoVibratoSweep = std::min(ch.autoVibratoSweep + full / ins->vibratoSweep, full);
-      }
-      autoVibrato = (AutoVibratoWave(ins->vibratoType, ch.autoVibratoPosition) * ch.autoVibratoSweep) >> 14;
-      ch.autoVibratoPosition = (ch.autoVibratoPosition + ins->vibratoRate) & 255;
-    }
+    if (ins->vibratoDepth) autoVibrato = AutoVibrato(ch, *ins);
   }
   if (!ch.sample) return;
   // A tremor that ends while off keeps the channel silent until its volume is set.
   const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
-  const double level = volume / 64.0 * envelopeVolume / 64.0 * ch.fadeout / static_cast<double>(kFadeoutFull) *
+  const double level = volume / 64.0 * envelopeVolume / (64.0 * kEnvelopeOne) * ch.fadeout / static_cast<double>(kFadeoutFull) *
                        globalVolume_ / 64.0;
-  int pan = ch.panning + (envelopePanning - 32) * (128 - std::abs(ch.panning - 128)) / 32;
+  int pan = ch.panning + (envelopePanning - 32 * kEnvelopeOne) * (128 - std::abs(ch.panning - 128)) / (32 * kEnvelopeOne);
   pan = std::clamp(pan, 0, 255);
   pan = 128 + (pan - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);

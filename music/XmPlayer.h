@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "music/Envelope.h"
 #include "music/Mixer.h"
 #include "music/RowVisits.h"
 #include "music/XmModule.h"
@@ -12,8 +13,11 @@ namespace engine {
 
 struct ChannelState {
   int note = 0;          // last note played, 1..96
-  int instrument = 0;    // 1-based, 0 = none yet
+  int instrument = 0;    // 1-based, 0 = none yet: the last number seen
+  int playing = 0;       // 1-based: the instrument of the note that sounds
   const Sample* sample = nullptr;
+  int sampleVolume = 0, samplePanning = 128;  // what an instrument number recalls
+  int portaDirection = 0;  // 0 still, 1 period rising, 2 period falling
   int period = 0;        // current period, vibrato and arpeggio not included
   int targetPeriod = 0;  // tone portamento goal
   int finetune = 0;
@@ -25,10 +29,11 @@ struct ChannelState {
   int arpeggioSemitones = 0;
   bool keyOn = false;
   int fadeout = 32768;
-  int volumeEnvelopeTick = 0;
-  int panningEnvelopeTick = 0;
+  int fadeoutSpeed = 0;
+  EnvelopeState volumeEnvelope, panningEnvelope;
   int autoVibratoPosition = 0;
-  int autoVibratoSweep = 0;
+  int autoVibratoDepth = 0;  // 1/256 units
+  int autoVibratoSweep = 0;  // added per tick while the key is down
   // Effect memories, kept per effect as the tracker keeps them.
   int portaUpSpeed = 0, portaDownSpeed = 0, tonePortaSpeed = 0;
   int finePortaUp = 0, finePortaDown = 0, extraFinePortaUp = 0, extraFinePortaDown = 0;
@@ -43,7 +48,6 @@ struct ChannelState {
   bool glissando = false;
   int loopRow = 0, loopCount = 0;
   Cell cell;            // this row's cell
-  bool delayedNote = false;
 };
 
 struct PlayPosition {
@@ -92,10 +96,15 @@ class Player {
   void EnterOrder(int order, int row);
   std::uint64_t LoopState() const;
   void ReadCell(int c, ChannelState& ch);
-  void TriggerNote(int c, ChannelState& ch);
-  void ResetInstrumentState(ChannelState& ch);
+  void StartTone(int c, ChannelState& ch, int note, const Cell& effects);
+  void PrepareTonePorta(ChannelState& ch, int note);
+  void RecallSampleVolume(ChannelState& ch);
+  void RestartEnvelopes(ChannelState& ch);
   void KeyOff(ChannelState& ch);
-  void RowEffects(ChannelState& ch);
+  void DelayedNote(int c, ChannelState& ch);
+  void RowEffects(int c, ChannelState& ch);
+  void SetEnvelopePositions(ChannelState& ch, int tick);
+  int AutoVibrato(ChannelState& ch, const Instrument& ins);
   void VolumeColumnRow(ChannelState& ch);
   void TickEffects(int c, ChannelState& ch);
   void VolumeColumnTick(ChannelState& ch);
@@ -119,7 +128,8 @@ class Player {
   int patternDelay_ = 0, patternDelayLeft_ = 0;
   bool delayRepeat_ = false;
   bool jumpPending_ = false, breakPending_ = false, loopPending_ = false;
-  int jumpOrder_ = 0, breakRow_ = 0, loopTargetRow_ = 0;
+  bool jumpOrderSet_ = false;
+  int jumpOrder_ = 0, breakRow_ = 0;
   bool songEnded_ = false;
   RowVisits visits_;
   std::uint64_t framesRendered_ = 0;

@@ -43,6 +43,13 @@ void FrameTick() {
   WaitVerticalBlank();
   CheckQuit();
   CheckPause();
+  RecoverLostDisplay();
+}
+
+bool AnswerWhileDisplayLost() {
+  if (IsQuitRequested()) return true;
+  CheckPause();   // the window stops the music as at any other pause
+  return IsQuitRequested();
 }
 
 void CheckQuit() {

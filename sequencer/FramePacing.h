@@ -7,9 +7,13 @@
 void ShowPicture(const std::uint8_t* picture);
 // A black frame without pacing and without looking at the requests.
 void ClearFrame();
-// Sleep 10 ms, wait for the vertical blank, then answer quit and pause.
+// Sleep 10 ms, wait for the vertical blank, answer quit and pause, and bring
+// the picture back if the screen was another program's meanwhile.
 void FrameTick();
 void CheckQuit();
+// Asked by the display at every short wait while another program has the
+// screen: true once the user quit; holds the worker while paused.
+bool AnswerWhileDisplayLost();
 // Holds the worker while a pause is requested; returns when it is over.
 void CheckPause();
 // Black frame, WM_DEMO_ENDED, and the worker leaves from whatever depth it is

@@ -76,6 +76,7 @@ void WaitForSongPosition(std::uint32_t order, std::uint32_t row) {
     if (ControlFlags.hiddenPictureRequested.load() == 1) ShowHiddenPicture();
     CheckQuit();
     CheckPause();
+    RecoverLostDisplay();
     PlatformSleep(kMusicPollMs);
     if (SongPositionOf(BASSMOD_MusicGetPosition()) >= threshold) return;
   }
@@ -89,7 +90,7 @@ void ShowHiddenPicture() {
 std::uint32_t RunSequencer() {
   // A frame that cannot reach a lost surface is not worth waiting for once
   // the user has quit: the worker then goes on to its black frame and ends.
-  SetLostSurfaceGiveUp(IsQuitRequested);
+  SetLostSurfaceGiveUp(AnswerWhileDisplayLost);
   try {
     ClearScreen();
     ClearFrame();

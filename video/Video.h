@@ -11,11 +11,16 @@ extern std::uint8_t HardwarePalette[256 * 4];   // PALETTEENTRY layout
 extern std::uint32_t PixelLut[256];
 
 void ConvertFrame();
-// While a lost surface cannot be restored, ConvertFrame keeps trying until
-// this answers true; then it writes nothing. The worker hands its quit rule
-// down here; a display that never loses its surfaces only keeps it.
+// While a lost surface cannot be restored, ConvertFrame keeps trying, in
+// short sleeps, until this answers true; then it writes nothing. The worker
+// hands its quit rule down here (asked at every sleep, it may also hold the
+// worker for a pause); a display that never loses its surfaces only keeps it.
 using LostSurfaceGiveUpQuery = bool (*)();
 void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query);
+// Polled by the worker: if another program took the screen, waits as
+// ConvertFrame does until it is ours again, then shows the palette and the
+// last converted frame again. Returns at once while the display is ours.
+void RecoverLostDisplay();
 void PresentFrame();
 void UploadPalette(std::uint32_t first, std::uint32_t last);
 void WaitVerticalBlank();

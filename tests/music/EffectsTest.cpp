@@ -149,12 +149,12 @@ TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {
   Replayer r(m);
   r.Ticks(12);  // held at the sustain point
   EXPECT_TRUE(r.channel().keyOn);
-  EXPECT_EQ(r.channel().volumeEnvelopeTick, 4);
+  EXPECT_EQ(r.channel().volumeEnvelope.level, 32 * engine::kEnvelopeOne);
   EXPECT_EQ(r.channel().fadeout, 32768);
   r.Ticks(3);  // key off on row 2: the envelope runs on and the fadeout starts
   EXPECT_FALSE(r.channel().keyOn);
   EXPECT_EQ(r.channel().volume, 32) << "with an envelope, key off keeps the volume";
-  EXPECT_EQ(r.channel().volumeEnvelopeTick, 7);
+  EXPECT_EQ(r.channel().volumeEnvelope.level, 16 * engine::kEnvelopeOne) << "two ticks on from the sustain point";
   EXPECT_EQ(r.channel().fadeout, 32768 - 3 * 4096);
   r.Ticks(6);
   EXPECT_EQ(r.channel().fadeout, 0);

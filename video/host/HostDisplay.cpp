@@ -38,6 +38,7 @@ const std::uint32_t* HostScreen() { return screen; }
 LostSurfaceGiveUpQuery HostLostSurfaceGiveUp() { return lostSurfaceGiveUp; }
 
 void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query) { lostSurfaceGiveUp = query; }
+void RecoverLostDisplay() {}
 
 void ConvertFrame() {
   ConvertRows(BackBuffer, PixelLut, 32, reinterpret_cast<std::uint8_t*>(offscreen), kPitch);

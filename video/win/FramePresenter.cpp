@@ -21,19 +21,51 @@ constexpr DWORD kLostSurfaceSleepMs = 10;
 
 LostSurfaceGiveUpQuery giveUpOnLostSurface;
 
-bool IsEightBitFullscreen() { return RunSettings.windowed.load() == 0 && RunSettings.bitsPerPixel.load() == 8; }
+bool IsFullscreen() { return RunSettings.windowed.load() == 0; }
+bool IsEightBitFullscreen() { return IsFullscreen() && RunSettings.bitsPerPixel.load() == 8; }
 
-// Restoring cannot succeed once the desktop format differs from the
-// surfaces' (a windowed run whose desktop depth changed): that is final.
+bool GiveUpOnLostSurface() { return giveUpOnLostSurface != nullptr && giveUpOnLostSurface(); }
+
+bool IsDisplayLost() {
+  return DisplayDevice.primarySurface->IsLost() == DDERR_SURFACELOST ||
+         DisplayDevice.offscreenSurface->IsLost() == DDERR_SURFACELOST;
+}
+
+// In fullscreen the mode is lost only while another program has the screen:
+// DirectDraw sets ours again when the window is active, and restoring then
+// succeeds, so any failure means "not yet". A window whose desktop changed
+// depth can never get its format back: that is final.
 bool RestoreLostSurfaces() {
   const HRESULT offscreen = DisplayDevice.offscreenSurface->Restore();
   const HRESULT primary = DisplayDevice.primarySurface->Restore();
-  return offscreen != DDERR_WRONGMODE && primary != DDERR_WRONGMODE;
+  if (SUCCEEDED(offscreen) && SUCCEEDED(primary)) return true;
+  if (!IsFullscreen() && (offscreen == DDERR_WRONGMODE || primary == DDERR_WRONGMODE)) FatalError("Lock failed");
+  return false;
+}
+
+// A restored 8-bit screen may come back with the desktop's colours; ours are
+// all in HardwarePalette. A failure here is met again by the next fade step.
+void PutPaletteBack() {
+  if (!IsEightBitFullscreen()) return;
+  DisplayDevice.displayPalette->SetEntries(0, 0, 256, reinterpret_cast<LPPALETTEENTRY>(HardwarePalette));
+}
+
+// Restores both surfaces, waiting as long as the display is not ours. True
+// once restored (palette back in place); false when the worker gave up.
+bool WaitForLostSurfaces() {
+  for (unsigned attempt = 0;; ++attempt) {
+    if (RestoreLostSurfaces()) {
+      PutPaletteBack();
+      return true;
+    }
+    if (GiveUpOnLostSurface()) return false;
+    if (attempt > 0) Sleep(kLostSurfaceSleepMs);
+  }
 }
 
 // False when the worker gave up on the frame while the surface was lost (the
 // user quit): the caller then writes nothing and the worker goes its normal
-// way to the end.
+// way to the end. The lock itself tells when the surface is usable again.
 bool LockOffscreen() {
   std::memset(&offscreenDescription, 0, sizeof offscreenDescription);
   offscreenDescription.dwSize = sizeof offscreenDescription;
@@ -42,8 +74,11 @@ bool LockOffscreen() {
     const HRESULT result = DisplayDevice.offscreenSurface->Lock(nullptr, &offscreenDescription, DDLOCK_WAIT, nullptr);
     if (SUCCEEDED(result)) return true;
     if (result != DDERR_SURFACELOST) FatalError("Lock failed");
-    if (!RestoreLostSurfaces()) FatalError("Lock failed");
-    if (giveUpOnLostSurface != nullptr && giveUpOnLostSurface()) return false;
+    if (RestoreLostSurfaces()) {
+      PutPaletteBack();
+      continue;
+    }
+    if (GiveUpOnLostSurface()) return false;
     if (attempt > 0) Sleep(kLostSurfaceSleepMs);
   }
 }
@@ -53,6 +88,15 @@ void UnlockOffscreen() { DisplayDevice.offscreenSurface->Unlock(nullptr); }
 }  // namespace
 
 void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query) { giveUpOnLostSurface = query; }
+
+void RecoverLostDisplay() {
+  // A window's surfaces come back at the next lock; only fullscreen leaves
+  // the screen to another program for long.
+  if (!IsFullscreen() || !IsDisplayLost()) return;
+  if (!WaitForLostSurfaces()) return;
+  ConvertFrame();
+  PresentFrame();
+}
 
 void ConvertFrame() {
   if (!LockOffscreen()) return;

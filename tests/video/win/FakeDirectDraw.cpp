@@ -98,11 +98,15 @@ class Surface final : public IDirectDrawSurface4 {
     return result;
   }
   STDMETHOD(Initialize)(LPDIRECTDRAW, LPDDSURFACEDESC2) override { return E_NOTIMPL; }
-  STDMETHOD(IsLost)() override { return E_NOTIMPL; }
+  STDMETHOD(IsLost)() override {
+    FakeDisplay.log.push_back(FormatCall("IsLost %s", name_));
+    return FakeDisplay.surfacesLost ? DDERR_SURFACELOST : DD_OK;
+  }
   STDMETHOD(Lock)(LPRECT rect, LPDDSURFACEDESC2 description, DWORD flags, HANDLE event) override {
     FakeDisplay.log.push_back(FormatCall("Lock %s rect=%s size=%lu descFlags=0x%lx flags=0x%lx event=%s", name_,
                                          rect == nullptr ? "null" : "set", description->dwSize, description->dwFlags,
                                          flags, event == nullptr ? "null" : "set"));
+    if (FakeDisplay.surfacesLost) return DDERR_SURFACELOST;
     if (FakeDisplay.lostLocks > 0) {
       --FakeDisplay.lostLocks;
       return DDERR_SURFACELOST;
@@ -115,7 +119,13 @@ class Surface final : public IDirectDrawSurface4 {
   STDMETHOD(ReleaseDC)(HDC) override { return E_NOTIMPL; }
   STDMETHOD(Restore)() override {
     FakeDisplay.log.push_back(FormatCall("Restore %s", name_));
-    return FakeDisplay.restoreResult;
+    if (FakeDisplay.restoreFailures < 0) return FakeDisplay.restoreResult;
+    if (FakeDisplay.restoreFailures > 0) {
+      --FakeDisplay.restoreFailures;
+      return FakeDisplay.restoreResult;
+    }
+    FakeDisplay.surfacesLost = false;
+    return DD_OK;
   }
   STDMETHOD(SetClipper)(LPDIRECTDRAWCLIPPER given) override {
     return Answer("SetClipper", given == &clipper ? "clipper" : "other");

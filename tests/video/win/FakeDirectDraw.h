@@ -19,6 +19,8 @@ struct FakeDisplayScript {
   // what Restore returns meanwhile; lockResult is returned after them.
   int lostLocks = 0;
   HRESULT restoreResult = DD_OK;
+  int restoreFailures = -1;    // Restore calls answered with restoreResult before DD_OK; -1: all of them
+  bool surfacesLost = false;   // IsLost and Lock report a lost surface until a Restore succeeds
   HRESULT lockResult = DD_OK;
   std::int32_t pitch = 1280;
   std::vector<std::uint8_t> offscreenMemory;

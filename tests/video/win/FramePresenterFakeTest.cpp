@@ -65,7 +65,7 @@ TEST_F(FramePresenterFakeTest, LockThatCanNeverSucceedEndsTheRun) {
     int lostLocks;
     HRESULT restoreResult, lockResult;
   } cases[] = {
-      {1, DDERR_WRONGMODE, DD_OK},          // desktop format changed under a window
+      {1, DDERR_WRONGMODE, DD_OK},          // desktop format changed under a window: never ours again
       {0, DD_OK, DDERR_GENERIC},            // any other lock failure
       {2, DD_OK, DDERR_INVALIDPARAMS},
   };
@@ -84,12 +84,80 @@ TEST_F(FramePresenterFakeTest, GivingUpWhileTheSurfaceIsLostWritesNothing) {
   Ready(1, 0, 32);
   FakeDisplay.offscreenMemory.assign(FakeDisplay.offscreenMemory.size(), 0xEE);
   FakeDisplay.lostLocks = 1000000;
+  FakeDisplay.restoreResult = DDERR_SURFACELOST;
   SetLostSurfaceGiveUp([] { return true; });
   BackBuffer[0] = 1;
   PixelLut[1] = 0x12345678;
   EXPECT_EQ(FatalTextOf(ConvertFrame), "");
   EXPECT_EQ(FakeDisplay.log, (Log{kLock, "Restore offscreen", "Restore primary"}));
   EXPECT_EQ(WordAt(FakeDisplay.offscreenMemory, 0), 0xEEEEEEEEu);
+}
+
+int giveUpQuestions = 0;
+bool NeverGiveUp() { return ++giveUpQuestions, false; }
+
+const std::string kRestoreBoth[] = {"Restore offscreen", "Restore primary"};
+const std::string kPaletteBack = "SetEntries 0 0 256";
+const std::string kPresent = "Blt primary source=offscreen sourceRect=null flags=0x1000000";
+
+// Another program has the screen: the mode is not ours until the window is
+// active again. Each case waits three rounds, then comes back.
+TEST_F(FramePresenterFakeTest, FullscreenWaitsForItsScreenAndComesBack) {
+  const struct {
+    std::uint32_t bits, surfaceBits;
+    HRESULT whileAway;
+  } cases[] = {{8, 0, DDERR_WRONGMODE}, {8, 0, DDERR_NOEXCLUSIVEMODE}, {32, 32, DDERR_WRONGMODE},
+               {16, 16, DDERR_SURFACELOST}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bits << " bits, restore answers 0x" << std::hex << c.whileAway);
+    InstallFakeDirectDraw();
+    Ready(0, c.bits, c.surfaceBits);
+    FakeDisplay.surfacesLost = true;
+    FakeDisplay.restoreResult = c.whileAway;
+    FakeDisplay.restoreFailures = 6;
+    giveUpQuestions = 0;
+    SetLostSurfaceGiveUp(NeverGiveUp);
+    BackBuffer[0] = 7;
+    PixelLut[7] = 0x07070707;
+    EXPECT_EQ(FatalTextOf(ConvertFrame), "");
+    Log expected;
+    for (int round = 0; round < 4; ++round) expected.insert(expected.end(), {kLock, kRestoreBoth[0], kRestoreBoth[1]});
+    if (c.bits == 8) expected.push_back(kPaletteBack);
+    expected.insert(expected.end(), {kLock, kUnlock});
+    EXPECT_EQ(FakeDisplay.log, expected);
+    EXPECT_EQ(giveUpQuestions, 3) << "the quit rule is asked at every wait";
+    EXPECT_EQ(FakeDisplay.offscreenMemory[0], 7);
+  }
+}
+
+TEST_F(FramePresenterFakeTest, WorkerPollBringsTheLastFrameBack) {
+  const struct {
+    const char* name;
+    std::uint32_t windowed, bits;
+    bool lost;
+    LostSurfaceGiveUpQuery giveUp;
+    Log expected;
+  } cases[] = {
+      {"screen is ours", 0, 32, false, NeverGiveUp, {"IsLost primary", "IsLost offscreen"}},
+      {"back after a wait", 0, 32, true, NeverGiveUp,
+       {"IsLost primary", kRestoreBoth[0], kRestoreBoth[1], kRestoreBoth[0], kRestoreBoth[1], kLock, kUnlock, kPresent}},
+      {"8 bits: palette first", 0, 8, true, NeverGiveUp,
+       {"IsLost primary", kRestoreBoth[0], kRestoreBoth[1], kRestoreBoth[0], kRestoreBoth[1], kPaletteBack, kLock,
+        kUnlock, kPresent}},
+      {"user quit meanwhile", 0, 32, true, [] { return true; }, {"IsLost primary", kRestoreBoth[0], kRestoreBoth[1]}},
+      {"window: left to the next lock", 1, 32, true, NeverGiveUp, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallFakeDirectDraw();
+    Ready(c.windowed, c.bits, c.bits == 8 ? 0 : c.bits);
+    FakeDisplay.surfacesLost = c.lost;
+    FakeDisplay.restoreResult = DDERR_WRONGMODE;
+    FakeDisplay.restoreFailures = 2;
+    SetLostSurfaceGiveUp(c.giveUp);
+    EXPECT_EQ(FatalTextOf(RecoverLostDisplay), "");
+    EXPECT_EQ(FakeDisplay.log, c.expected);
+  }
 }
 
 TEST_F(FramePresenterFakeTest, PresentBlitsTheWholeFrameToEachTarget) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct FakeEngineCall {
+struct ClockedMusicCall {
   std::uint64_t atUs;
   std::string call;
 };
@@ -18,7 +18,7 @@ struct FakeMusicRecord {
   std::uint32_t segmentStartRow = 0;  // song row (order * 64 + row) it began at
   std::uint32_t stoppedRow = 0;
   std::vector<std::uint64_t> rowStartUs;   // first time each song row was reached
-  std::vector<FakeEngineCall> calls;
+  std::vector<ClockedMusicCall> calls;
 };
 
 extern FakeMusicRecord fakeMusic;

@@ -7,7 +7,7 @@
 #include "shell/RunSettings.h"
 #include "shell/win/ShellState.h"
 #include "shell/win/WindowProc.h"
-#include "tests/launcher/win/FakeDemo.h"
+#include "tests/shell/win/FakeDemo.h"
 
 namespace {
 
@@ -290,14 +290,18 @@ TEST_F(WindowProcTest, FullscreenKeysScaleAndStretchThenPresentAgain) {
     WPARAM key;
     std::uint32_t scaleX, scaleY, stretch;   // before
     std::uint32_t newScaleX, newScaleY, newStretch;
+    char axis;   // the scaled size the key writes: X width, Y height, or neither
   };
   // maxScaleX 3, maxScaleY 2 throughout.
   const Case cases[] = {
-      {VK_PRIOR, 2, 2, 0, 3, 2, 0}, {VK_PRIOR, 3, 2, 0, 3, 2, 0}, {VK_NEXT, 2, 2, 0, 1, 2, 0},
-      {VK_NEXT, 1, 2, 0, 1, 2, 0},  {VK_HOME, 1, 1, 0, 1, 2, 0},  {VK_HOME, 1, 2, 0, 1, 2, 0},
-      {VK_END, 3, 2, 0, 3, 1, 0},   {VK_END, 3, 1, 0, 3, 1, 0},   {VK_MULTIPLY, 2, 2, 0, 2, 2, 1},
-      {VK_MULTIPLY, 2, 2, 1, 2, 2, 0}, {VK_PRIOR, 1, 1, 1, 2, 1, 1},
+      {VK_PRIOR, 2, 2, 0, 3, 2, 0, 'X'},    {VK_PRIOR, 3, 2, 0, 3, 2, 0, 'X'}, {VK_NEXT, 2, 2, 0, 1, 2, 0, 'X'},
+      {VK_NEXT, 1, 2, 0, 1, 2, 0, 'X'},     {VK_HOME, 1, 1, 0, 1, 2, 0, 'Y'},  {VK_HOME, 1, 2, 0, 1, 2, 0, 'Y'},
+      {VK_END, 3, 2, 0, 3, 1, 0, 'Y'},      {VK_END, 3, 1, 0, 3, 1, 0, 'Y'},   {VK_MULTIPLY, 2, 2, 0, 2, 2, 1, '-'},
+      {VK_MULTIPLY, 2, 2, 1, 2, 2, 0, '-'}, {VK_PRIOR, 1, 1, 1, 2, 1, 1, 'X'},
   };
+  // Only the axis a key changed is written; the other scaled size keeps
+  // whatever it held (a marker here), as the worker may be reading it.
+  constexpr std::uint32_t kUntouched = 12345;
   for (const Case& c : cases) {
     ResetFakeDemo();
     RunSettings.maxScaleX = 3;
@@ -305,11 +309,13 @@ TEST_F(WindowProcTest, FullscreenKeysScaleAndStretchThenPresentAgain) {
     RunSettings.scaleX = c.scaleX;
     RunSettings.scaleY = c.scaleY;
     RunSettings.stretchToFit = c.stretch;
+    RunSettings.scaledWidth = kUntouched;
+    RunSettings.scaledHeight = kUntouched;
     EXPECT_EQ(Send(WM_KEYDOWN, c.key), 0);
     EXPECT_EQ(RunSettings.scaleX.load(), c.newScaleX) << c.key << " from " << c.scaleX;
     EXPECT_EQ(RunSettings.scaleY.load(), c.newScaleY) << c.key << " from " << c.scaleY;
-    EXPECT_EQ(RunSettings.scaledWidth.load(), c.newScaleX * 320);
-    EXPECT_EQ(RunSettings.scaledHeight.load(), c.newScaleY * 200);
+    EXPECT_EQ(RunSettings.scaledWidth.load(), c.axis == 'X' ? c.newScaleX * 320 : kUntouched) << c.key;
+    EXPECT_EQ(RunSettings.scaledHeight.load(), c.axis == 'Y' ? c.newScaleY * 200 : kUntouched) << c.key;
     EXPECT_EQ(RunSettings.stretchToFit.load(), c.newStretch);
     EXPECT_EQ(FakeDemo.presentation, "VCP") << c.key;
   }

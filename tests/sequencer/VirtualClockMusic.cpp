@@ -1,4 +1,4 @@
-#include "tests/sequencer/FakeEngine.h"
+#include "tests/sequencer/VirtualClockMusic.h"
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ std::uint64_t FakeRowReachedUs(std::uint32_t order, std::uint32_t row) {
 
 std::size_t FakeCallCount(const std::string& call) {
   return static_cast<std::size_t>(
-      std::count_if(fakeMusic.calls.begin(), fakeMusic.calls.end(), [&](const FakeEngineCall& c) { return c.call == call; }));
+      std::count_if(fakeMusic.calls.begin(), fakeMusic.calls.end(), [&](const ClockedMusicCall& c) { return c.call == call; }));
 }
 
 std::uint32_t BASSMOD_GetVersion() { return kBassmodVersion; }

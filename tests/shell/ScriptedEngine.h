@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct FakeEngineScript {
+struct ScriptedEngineAnswers {
   std::uint32_t version = 0x00070000;
   // Init succeeds for these (device, rate, flags); anything else fails.
   std::vector<std::string> acceptedInits = {"-1,44100,0"};
@@ -13,6 +13,6 @@ struct FakeEngineScript {
   std::uint32_t volume = 100;
 };
 
-extern FakeEngineScript fakeEngine;
-extern std::vector<std::string> fakeEngineCalls;
-void ResetFakeEngine();
+extern ScriptedEngineAnswers scriptedEngine;
+extern std::vector<std::string> scriptedEngineCalls;
+void ResetScriptedEngine();

@@ -1,6 +1,6 @@
 // Stand-ins for what the window procedure calls out to: the music engine and
 // the presentation, recording their calls; and the shared control words.
-#include "tests/launcher/win/FakeDemo.h"
+#include "tests/shell/win/FakeDemo.h"
 
 #include "music/Bassmod.h"
 #include "sequencer/ControlFlags.h"
