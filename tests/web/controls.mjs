@@ -85,13 +85,20 @@ async function checkMusicOff(session) {
   await session.until((r) => r.running === 0, 3000, 'the end without music');
 }
 
-// The A key switches the 4:3 view on and off while the demo plays.
-async function checkAspectKey(session) {
+// F takes the page into the browser's fullscreen and back; A switches the
+// 4:3 view on and off while the demo plays.
+async function checkViewKeys(session) {
   const { page } = session;
   const ratio = () => page.evaluate(() => {
     const box = document.getElementById('screen').getBoundingClientRect();
     return box.width / box.height;
   });
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullscreen(), 'stage');
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement === null);
   assert.equal(await ratio(), 320 / 200);
   await page.keyboard.press('KeyA');
   assert.equal(await ratio(), 4 / 3);
@@ -103,7 +110,7 @@ await withPage(async (session) => {
   await start(session, { music: true });
   await session.until((r) => r.cuesShown >= 2, 60000, 'the first cues');
   assert.ok(await loudestOver(session, 1000) > kAudible, 'sound while the demo plays');
-  await checkAspectKey(session);
+  await checkViewKeys(session);
   await checkPause(session);
   await checkMuteAndVolume(session);
   await checkEscapeAndAgain(session);
