@@ -89,6 +89,9 @@ document.addEventListener('keydown', (event) => {
   if (!running) return;
   if (event.code === 'KeyF') {
     toggleFullscreen();
+  } else if (event.code === 'KeyA') {
+    lastChoices.aspect = !lastChoices.aspect;
+    video.configure(lastChoices.scale, lastChoices.aspect);
   } else if (event.code in kProgramKeys) {
     Module._pomeliraKey(kProgramKeys[event.code]);
   } else {
