@@ -10,8 +10,12 @@
 
 // PE assemblers know no section stack: there the block ends by returning to
 // .text, where the compiler expects to be after top-level assembly.
-#ifdef _WIN32
+#if defined(_WIN32)
 #define POMELIRA_ENTER_READ_ONLY ".section .rdata,\"dr\"\n"
+#define POMELIRA_LEAVE_READ_ONLY ".text\n"
+#elif defined(__wasm__)
+// WebAssembly objects name each data section and keep no section stack.
+#define POMELIRA_ENTER_READ_ONLY ".section .rodata.pomelira,\"\",@\n"
 #define POMELIRA_LEAVE_READ_ONLY ".text\n"
 #else
 #define POMELIRA_ENTER_READ_ONLY ".pushsection .rodata\n"
@@ -19,9 +23,18 @@
 #endif
 
 #define POMELIRA_LABEL(name) ".globl " POMELIRA_SYMBOL(name) "\n" POMELIRA_SYMBOL(name) ":\n"
+#ifdef __wasm__
+// The WebAssembly assembler cannot subtract labels but needs every data
+// label's size: there the expected size is declared, and the build checks
+// the file sizes before it assembles (assets/CMakeLists.txt).
+#define POMELIRA_EXPECT_SIZE(from, to, bytes) ".size " POMELIRA_SYMBOL(from) ", " POMELIRA_STRINGIFY(bytes) "\n"
+#define POMELIRA_END_LABEL(name) POMELIRA_LABEL(name) ".size " POMELIRA_SYMBOL(name) ", 0\n"
+#else
+#define POMELIRA_END_LABEL(name) POMELIRA_LABEL(name)
 #define POMELIRA_EXPECT_SIZE(from, to, bytes)                                            \
   ".if (" POMELIRA_SYMBOL(to) " - " POMELIRA_SYMBOL(from) ") - (" POMELIRA_STRINGIFY(bytes) ")\n" \
   ".error \"" #from " does not have the expected size\"\n.endif\n"
+#endif
 
 asm(POMELIRA_ENTER_READ_ONLY
     ".balign 64\n"
@@ -29,7 +42,7 @@ asm(POMELIRA_ENTER_READ_ONLY
     ".incbin \"" POMELIRA_MODULE_PATH "\"\n"
     POMELIRA_LABEL(pomeliraPictureBank)
     ".incbin \"" POMELIRA_PICTURES_PATH "\"\n"
-    POMELIRA_LABEL(pomeliraAssetBlockEnd)
+    POMELIRA_END_LABEL(pomeliraAssetBlockEnd)
     POMELIRA_EXPECT_SIZE(pomeliraAssetBlock, pomeliraPictureBank, POMELIRA_MODULE_BYTES)
     POMELIRA_EXPECT_SIZE(pomeliraPictureBank, pomeliraAssetBlockEnd, 1600000)
     ".balign 16\n"
@@ -41,9 +54,11 @@ asm(POMELIRA_ENTER_READ_ONLY
     ".zero 768\n"
     POMELIRA_LABEL(InitialHardwarePalette)
     ".zero 1024\n"
-    POMELIRA_LABEL(pomeliraPalettesEnd)
+    POMELIRA_END_LABEL(pomeliraPalettesEnd)
     POMELIRA_EXPECT_SIZE(MainPalette, LogoPalette, 768)
     POMELIRA_EXPECT_SIZE(LogoPalette, BlackPalette, 768)
+    POMELIRA_EXPECT_SIZE(BlackPalette, InitialHardwarePalette, 768)
+    POMELIRA_EXPECT_SIZE(InitialHardwarePalette, pomeliraPalettesEnd, 1024)
     POMELIRA_LEAVE_READ_ONLY);
 
 extern "C" const std::uint8_t pomeliraAssetBlock[];

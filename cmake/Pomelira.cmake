@@ -11,6 +11,15 @@ if(WIN32)
 else()
   set(POMELIRA_WINDOWS OFF)
 endif()
+if(EMSCRIPTEN)
+  set(POMELIRA_WEB ON)
+  # The worker leaves through an exception from any depth; emscripten
+  # ignores exceptions unless told otherwise.
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+else()
+  set(POMELIRA_WEB OFF)
+endif()
 
 include_directories(${PROJECT_SOURCE_DIR})
 add_compile_options(-Wall -Wextra)
@@ -33,6 +42,8 @@ if(POMELIRA_WINDOWS AND CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/harness/wine-run)
+elseif(POMELIRA_WEB)
+  # The browser's tests drive the page from outside; no unit tests in wasm.
 elseif(POMELIRA_WINDOWS)
   # Native Windows build (MSYS2): the tests run directly.
   find_package(GTest REQUIRED)

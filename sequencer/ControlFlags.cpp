@@ -1,5 +1,7 @@
 #include "sequencer/ControlFlags.h"
 
+#include <initializer_list>
+
 ControlFlagsRecord ControlFlags;
 
 void ResetControlFlags() {

@@ -1,5 +1,7 @@
 #include "shell/RunSettings.h"
 
+#include <initializer_list>
+
 RunSettingsRecord RunSettings;
 
 void ResetRunSettings() {

@@ -15,6 +15,9 @@ void RegisterMainWindowClass();
 HWND CreateMainWindow();
 void SetClientSize(std::int32_t width, std::int32_t height);
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Popup menu 109 into optionsMenu; with music switched off its mute and
+// volume items are grayed for the whole run.
+void LoadOptionsMenu();
 
 // The whole run on the window thread: start-up, message loop, shutdown.
 // Returns the process exit code.

@@ -28,14 +28,6 @@ void SetUpVideoOutput() {
   }
 }
 
-void LoadOptionsMenu() {
-  HMENU menuBar = LoadMenuA(instanceHandle, MAKEINTRESOURCEA(IDM_OPTIONS));
-  optionsMenu = GetSubMenu(menuBar, 0);
-  if (RunSettings.musicEnabled.load() == 0) {
-    for (UINT id : {IDC_MUTE, IDC_VOLUME_UP, IDC_VOLUME_DOWN}) EnableMenuItem(optionsMenu, id, MF_BYCOMMAND | MF_GRAYED);
-  }
-}
-
 int RunMessageLoop() {
   MSG message{};
   while (GetMessageA(&message, nullptr, 0, 0)) {

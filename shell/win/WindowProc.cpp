@@ -148,20 +148,30 @@ constexpr KeyCommand kKeyCommands[] = {
 std::uint32_t ScaleUp(std::uint32_t scale, std::uint32_t limit) { return scale + 1 > limit ? scale : scale + 1; }
 std::uint32_t ScaleDown(std::uint32_t scale) { return scale > 1 ? scale - 1 : scale; }
 
+void SetScaleX(std::uint32_t scale) {
+  RunSettings.scaleX.store(scale);
+  RunSettings.scaledWidth.store(scale * 320);
+}
+
+void SetScaleY(std::uint32_t scale) {
+  RunSettings.scaleY.store(scale);
+  RunSettings.scaledHeight.store(scale * 200);
+}
+
 // Exclusive fullscreen: scale or stretch the picture, then show the current
-// frame again on a cleared screen. Returns false for any other key.
+// frame again on a cleared screen. Each key writes only its own axis: the
+// worker may be presenting meanwhile and reads the other words as they are.
+// Returns false for any other key.
 bool ChangePresentation(WPARAM key) {
   auto& settings = RunSettings;
   switch (key) {
-    case VK_PRIOR: settings.scaleX.store(ScaleUp(settings.scaleX.load(), settings.maxScaleX.load())); break;
-    case VK_NEXT: settings.scaleX.store(ScaleDown(settings.scaleX.load())); break;
-    case VK_HOME: settings.scaleY.store(ScaleUp(settings.scaleY.load(), settings.maxScaleY.load())); break;
-    case VK_END: settings.scaleY.store(ScaleDown(settings.scaleY.load())); break;
+    case VK_PRIOR: SetScaleX(ScaleUp(settings.scaleX.load(), settings.maxScaleX.load())); break;
+    case VK_NEXT: SetScaleX(ScaleDown(settings.scaleX.load())); break;
+    case VK_HOME: SetScaleY(ScaleUp(settings.scaleY.load(), settings.maxScaleY.load())); break;
+    case VK_END: SetScaleY(ScaleDown(settings.scaleY.load())); break;
     case VK_MULTIPLY: settings.stretchToFit.store(settings.stretchToFit.load() == 1 ? 0 : 1); break;
     default: return false;
   }
-  settings.scaledWidth.store(settings.scaleX.load() * 320);
-  settings.scaledHeight.store(settings.scaleY.load() * 200);
   WaitVerticalBlank();
   ClearScreen();
   PresentFrame();

@@ -37,7 +37,12 @@ expect "Stretch to fit on a (Fit) row" "$(probe_value "$state" enabled 1003)" 0
 depth=$(awk -v s="$(probe_value "$state" selected 1014)" '$1 == "entry" && $2 == 1014 && $3 == s { print $4, $5 }' <<<"$state")
 expect "opening depth" "$depth" "[8 bit]"
 rate_count=$(grep -c '^entry 1015 ' <<<"$state")
-grep -q '^entry 1015 .* \[70 Hz\]$' <<<"$state" || expect "rate without 70 Hz on offer" "$(probe_value "$state" selected 1015)" 0
+rate=$(awk -v s="$(probe_value "$state" selected 1015)" '$1 == "entry" && $2 == 1015 && $3 == s { print $4, $5 }' <<<"$state")
+if grep -q '^entry 1015 .* \[70 Hz\]$' <<<"$state"; then
+  expect "opening rate" "$rate" "[70 Hz]"
+else
+  expect "rate without 70 Hz on offer" "$(probe_value "$state" selected 1015)" 0
+fi
 [ "$rate_count" -ge 1 ] || fail "no refresh rate listed"
 pass "opening state: $(wc -l <<<"$labels") resolutions, $(tr '\n' '|' <<<"$labels")"
 

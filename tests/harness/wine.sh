@@ -30,16 +30,20 @@ pw_export_env() {
 
 # Create the prefix once (about 5 s); later calls find it ready. A lock keeps
 # parallel callers from racing on the first creation.
+# Wine's own processes must not inherit the lock: one that outlives the
+# creation (a device host the server was slow to stop) would hold it for ever
+# and every later caller would wait on a prefix that is long ready.
 pw_prefix_ensure() {
   pw_export_env
+  [ -f "$WINEPREFIX/.pomelira-ready" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.pomelira-ready" ]; then
       pw_log "creating Wine prefix $WINEPREFIX"
       rm -rf "$WINEPREFIX"
-      "$PW_WINE" wineboot -i </dev/null >/dev/null 2>&1 || true
-      "$PW_WINESERVER" -k 2>/dev/null || true
+      "$PW_WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+      "$PW_WINESERVER" -k 9>&- 2>/dev/null || true
       mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
       cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       touch "$WINEPREFIX/.pomelira-ready"

@@ -126,7 +126,7 @@ TEST(ReplayerEffects, NotesThatStartLateOrNotAtAll) {
     m.instruments.emplace_back();  // no samples
     Replayer r(m);
     r.Ticks(6 + c.ticksIntoRow);
-    EXPECT_EQ(r.player().mixer().IsActive(0), c.sounding) << c.what;
+    EXPECT_EQ(r.player().IsSounding(0), c.sounding) << c.what;
   }
   xm::Module m = testmod::Blank(1, 4);
   m.patterns[0].At(1, 0) = {xm::Note("B-7"), 1, 0, 0, 0};
@@ -134,7 +134,7 @@ TEST(ReplayerEffects, NotesThatStartLateOrNotAtAll) {
   m.instruments[0].samples[0].relativeNote = 40;  // B-7 + 40 semitones: beyond the table
   Replayer r(m);
   r.Ticks(7);
-  EXPECT_FALSE(r.player().mixer().IsActive(0)) << "note shifted out of range";
+  EXPECT_FALSE(r.player().IsSounding(0)) << "note shifted out of range";
 }
 
 TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {
@@ -149,12 +149,12 @@ TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {
   Replayer r(m);
   r.Ticks(12);  // held at the sustain point
   EXPECT_TRUE(r.channel().keyOn);
-  EXPECT_EQ(r.channel().volumeEnvelopeTick, 4);
+  EXPECT_EQ(r.channel().volumeEnvelope.level, 32 * engine::kEnvelopeOne);
   EXPECT_EQ(r.channel().fadeout, 32768);
   r.Ticks(3);  // key off on row 2: the envelope runs on and the fadeout starts
   EXPECT_FALSE(r.channel().keyOn);
   EXPECT_EQ(r.channel().volume, 32) << "with an envelope, key off keeps the volume";
-  EXPECT_EQ(r.channel().volumeEnvelopeTick, 7);
+  EXPECT_EQ(r.channel().volumeEnvelope.level, 16 * engine::kEnvelopeOne) << "two ticks on from the sustain point";
   EXPECT_EQ(r.channel().fadeout, 32768 - 3 * 4096);
   r.Ticks(6);
   EXPECT_EQ(r.channel().fadeout, 0);

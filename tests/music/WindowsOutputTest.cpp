@@ -1,5 +1,5 @@
-// The engine calls against the real Windows output: the device chain, the
-// silent device keeping real time, pause and resume.
+// The engine calls against the real Windows output: the demo's device chain,
+// the silent device keeping real time, pause and resume.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "music/Bassmod.h"
+#include "shell/MusicStartup.h"
+#include "tests/support/FatalErrorTrap.h"
 
 namespace {
 
@@ -40,28 +42,29 @@ class WindowsOutput : public ::testing::Test {
   void TearDown() override { BASSMOD_Free(); }
 };
 
-TEST_F(WindowsOutput, TheStartUpChainEndsOnAWorkingDevice) {
-  struct Attempt {
-    int device;
-    std::uint32_t rate, flags;
-  };
-  const Attempt chain[] = {{-1, 44100, 0}, {-1, 44100, 2}, {-1, 44100, 1}, {-1, 44100, 3},
-                           {-1, 22050, 0}, {-1, 22050, 2}, {-1, 22050, 1}, {-1, 22050, 3},
-                           {-2, 44100, 0}};
-  int opened = -1;
-  for (int i = 0; i < 9 && opened < 0; ++i) {
-    if (BASSMOD_Init(chain[i].device, chain[i].rate, chain[i].flags)) opened = i;
+// The demo's own start-up against the real output: with music on it walks its
+// device chain, with music off it goes to the silent device; either way the
+// module then plays in real time. A chain that ends on no working device
+// would end the run here through FatalError.
+TEST_F(WindowsOutput, TheDemosStartUpEndsOnADeviceThatPlays) {
+  for (std::uint32_t musicEnabled : {1u, 0u}) {
+    SCOPED_TRACE(testing::Message() << "music " << (musicEnabled ? "on" : "off"));
+    BASSMOD_Free();
+    const auto song = EmptySong();
+    FatalErrorTrap trap;
+    std::uint32_t volume = 0;
+    try {
+      volume = OpenMusicEngine(musicEnabled, song.data());
+    } catch (const FatalErrorRaised& e) {
+      FAIL() << "the start-up gave up: " << e.text;
+    }
+    EXPECT_EQ(volume, 100u);
+    ASSERT_EQ(BASSMOD_MusicPlayEx(0, 1, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::uint32_t row = Row(BASSMOD_MusicGetPosition());
+    EXPECT_GE(row, 10u);
+    EXPECT_LE(row, 30u);
   }
-  ASSERT_GE(opened, 0);
-  std::printf("device chain: attempt %d opened (device %d)\n", opened + 1, chain[opened].device);
-  const auto song = EmptySong();
-  ASSERT_EQ(BASSMOD_MusicLoad(1, song.data(), 0, 0, 0), 1);
-  EXPECT_EQ(BASSMOD_GetVolume(), 100u);
-  ASSERT_EQ(BASSMOD_MusicPlayEx(0, 1, 1), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  const std::uint32_t row = Row(BASSMOD_MusicGetPosition());
-  EXPECT_GE(row, 10u);
-  EXPECT_LE(row, 30u);
 }
 
 TEST_F(WindowsOutput, SilentDeviceKeepsRealTimeAndResumesWhereItStopped) {

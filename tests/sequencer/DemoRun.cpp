@@ -10,7 +10,7 @@
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "shell/RunSettings.h"
-#include "tests/sequencer/FakeEngine.h"
+#include "tests/sequencer/VirtualClockMusic.h"
 #include "video/Video.h"
 #include "video/host/HostDisplay.h"
 
@@ -77,6 +77,14 @@ void AtMs(std::uint64_t ms, std::function<void()> act) {
 void RunDemo() { demoRun.result = RunSequencer(); }
 
 std::uint64_t NowUs() { return VirtualNowUs(); }
+
+std::uint64_t VerticalBlankAt(std::uint64_t us, std::uint32_t refreshHz) { return us * refreshHz / 1000000; }
+
+bool OnVerticalBlank(std::uint64_t us, std::uint32_t refreshHz) {
+  // Blank k begins at ceil(k * 1e6 / refreshHz) us, as on the virtual clock.
+  const std::uint64_t k = VerticalBlankAt(us, refreshHz);
+  return (k * 1000000 + refreshHz - 1) / refreshHz == us;
+}
 
 std::size_t MessageCount(unsigned message) {
   const auto& messages = PostedMessages();

@@ -41,6 +41,10 @@ void AtMs(std::uint64_t ms, std::function<void()> act);
 void RunDemo();
 
 std::uint64_t NowUs();
+// The vertical blank that began last at or before the time, at the given refresh rate.
+std::uint64_t VerticalBlankAt(std::uint64_t us, std::uint32_t refreshHz = 60);
+// The time is the very beginning of a vertical blank.
+bool OnVerticalBlank(std::uint64_t us, std::uint32_t refreshHz = 60);
 // Cue n (1-based) has been presented and is the latest present.
 bool CueOnScreen(std::uint32_t n);
 std::size_t MessageCount(unsigned message);

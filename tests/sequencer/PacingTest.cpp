@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "sequencer/ControlFlags.h"
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "tests/sequencer/DemoRun.h"
-#include "tests/sequencer/FakeEngine.h"
+#include "tests/sequencer/VirtualClockMusic.h"
 #include "video/Video.h"
 #include "video/host/HostDisplay.h"
 
@@ -58,6 +59,9 @@ TEST(Quit, FromEveryKindOfWaitShowsBlackPostsEndedOnceAndDoesNothingMore) {
     const PresentRecord& last = demoRun.presents.back();
     EXPECT_TRUE(last.screenBlack);
     EXPECT_EQ(last.shownPicture, kNoPicture);
+    // A quit found in a music wait or the pause loop comes between blanks; the
+    // black frame still waits for the next one.
+    EXPECT_TRUE(OnVerticalBlank(last.atUs)) << "black frame at " << last.atUs << " us";
     EXPECT_EQ(demoRun.presentsAtEnd, demoRun.presents.size()) << "no present after WM_DEMO_ENDED";
     EXPECT_EQ(demoRun.engineCallsAtEnd, fakeMusic.calls.size()) << "no engine call after WM_DEMO_ENDED";
     EXPECT_EQ(std::memcmp(last.palette.data(), HardwarePalette, 1024), 0) << "no fade step after the black frame";
@@ -118,16 +122,89 @@ TEST(Pause, HoldsTheWorkerAndGoesOnWhereItWas) {
   EXPECT_EQ(ControlFlags.pausedTicks.load(), resumedAt / 1000 - pausedAt / 1000);
 }
 
-TEST(Pause, SetAndClearedBetweenTwoPollsLeavesNoTrace) {
+// Both requests up at once: the worker ends without entering a pause, at a
+// frame tick and at a poll of a music wait alike.
+TEST(Quit, IsAnsweredBeforePause) {
+  const QuitCase cases[] = {
+      {"in the lead-in", [] { AtMs(500, [] { RequestPause(); RequestQuit(); }); }, false},
+      {"in a music wait", [] { At([] { return CueOnScreen(5); }, [] { RequestPause(); RequestQuit(); }); }, true},
+  };
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDemo();
+    c.script();
+    RunDemo();
+    EXPECT_EQ(MessageCount(WM_DEMO_PAUSE), 0u);
+    EXPECT_EQ(MessageCount(WM_DEMO_ENDED), 1u);
+    EXPECT_EQ(FakeCallCount("MusicPlayEx 0,1,1"), c.musicStarted ? 1u : 0u);
+  }
+}
+
+// Escape pressed at any moment of a pause: the pause loop looks every 50 ms.
+// On a display without vertical-blank waits the black frame and WM_DEMO_ENDED
+// follow at once, so the time measured is the worker's alone.
+TEST(Quit, WhilePausedEndsTheWorkerWithinFiftyMilliseconds) {
+  for (std::uint64_t afterMs : {1, 20, 49, 50, 120}) {
+    SCOPED_TRACE(testing::Message() << "Escape " << afterMs << " ms into the pause");
+    ResetDemo(80000, 0, 0);
+    std::uint64_t escapeUs = ~std::uint64_t{0};
+    At([] { return CueOnScreen(3); }, RequestPause);
+    At([] { return MessageCount(WM_DEMO_PAUSE) == 1; },
+       [&] { escapeUs = PostedMessages().back().atUs + afterMs * 1000; });
+    At([&] { return NowUs() >= escapeUs; }, RequestQuit);
+    RunDemo();
+    ASSERT_EQ(MessageCount(WM_DEMO_ENDED), 1u);
+    const std::uint64_t endedUs = PostedMessages().back().atUs;
+    EXPECT_GE(endedUs, escapeUs);
+    EXPECT_LE(endedUs - escapeUs, 50000u);
+    EXPECT_TRUE(demoRun.presents.back().screenBlack);
+    EXPECT_EQ(demoRun.presents.back().atUs, endedUs);
+  }
+}
+
+// A pause in the lead-in leaves its length in pausedTicks; the first title
+// fade must start from its own clock, not take that pause off again.
+TEST(Pause, BeforeAFadeLeavesTheFadeItsWholeLength) {
   ResetDemo();
-  At([] { return CueOnScreen(2); }, [] {
-    RequestPause();
-    ControlFlags.pauseRequested.store(0);
-  });
-  At([] { return CueOnScreen(4); }, RequestQuit);
+  AtMs(400, RequestPause);
+  AtMs(3400, [] { ControlFlags.pauseRequested.store(0); });
+  At([] { return WorkerStatus.fadesStarted == 2; }, RequestQuit);
   RunDemo();
-  EXPECT_EQ(MessageCount(WM_DEMO_PAUSE), 0u);
-  EXPECT_EQ(MessageCount(WM_DEMO_RESUME), 0u);
+  ASSERT_EQ(MessageCount(WM_DEMO_RESUME), 1u);
+  std::vector<PresentRecord> fade;
+  for (const PresentRecord& p : demoRun.presents) {
+    if (p.fading == 1 && p.fadesStarted == 1) fade.push_back(p);
+  }
+  ASSERT_GE(fade.size(), 2u);
+  EXPECT_GE(fade.size(), 59u) << "one upload per frame over 945 ms at 60 Hz";
+  EXPECT_GE(fade.back().atUs - fade.front().atUs + 1000, 63u * 15 * 1000);
+}
+
+// A pause request taken back before the worker looks leaves no trace. The
+// request goes up during a frame tick's sleep and down during its blank wait,
+// so the worker runs in between; the second case, taken back one tick later,
+// shows that the first really straddles a look.
+TEST(Pause, SetAndClearedBetweenTwoPollsLeavesNoTrace) {
+  struct Case {
+    const char* name;
+    int clearAfterMoves;   // clock moves between raising and taking back
+    std::size_t pauses;
+  };
+  const Case cases[] = {{"cleared before the tick looks", 1, 0}, {"cleared after the tick looked", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDemo();
+    int movesLeft = c.clearAfterMoves;
+    // In the lead-in only frame ticks run: a move off a blank ends a sleep.
+    At([] { return NowUs() >= 500000 && !OnVerticalBlank(NowUs()); }, [&] {
+      RequestPause();
+      At([&] { return --movesLeft < 0; }, [] { ControlFlags.pauseRequested.store(0); });
+    });
+    AtMs(1000, RequestQuit);
+    RunDemo();
+    EXPECT_EQ(MessageCount(WM_DEMO_PAUSE), c.pauses);
+    EXPECT_EQ(MessageCount(WM_DEMO_RESUME), c.pauses);
+  }
 }
 
 TEST(Pause, WorksInTheHiddenPictureLoop) {

@@ -8,7 +8,7 @@
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "tests/sequencer/DemoRun.h"
-#include "tests/sequencer/FakeEngine.h"
+#include "tests/sequencer/VirtualClockMusic.h"
 
 namespace {
 
@@ -99,6 +99,15 @@ TEST(Timeline, AWholePassWithoutLoop) {
   ExpectFadeEnd(ending.back(), MainPalette, BlackPalette);
   EXPECT_TRUE(presents.back().screenBlack);
 
+  // Every present follows a vertical-blank wait, a frame tick's or the black
+  // frame's own, so each lands as a blank begins and no two share one.
+  for (std::size_t i = 0; i < presents.size(); ++i) {
+    ASSERT_TRUE(OnVerticalBlank(presents[i].atUs)) << "present " << i << " at " << presents[i].atUs << " us";
+    if (i > 0) {
+      ASSERT_GT(VerticalBlankAt(presents[i].atUs), VerticalBlankAt(presents[i - 1].atUs)) << "present " << i;
+    }
+  }
+
   EXPECT_EQ(FakeCallCount("MusicPlayEx 0,1,1"), 1u);
   EXPECT_EQ(FakeCallCount("MusicStop"), 1u);
   EXPECT_EQ(fakeMusic.calls.back().call, "MusicStop");
@@ -113,7 +122,7 @@ TEST(Timeline, LoopRestartsTheMusicAtOrderZeroAfterAHundredBlackTicks) {
   RunDemo();
   ASSERT_EQ(FakeCallCount("MusicPlayEx 0,1,1"), 2u);
   std::uint64_t stoppedAt = 0, restartedAt = 0;
-  for (const FakeEngineCall& c : fakeMusic.calls) {
+  for (const ClockedMusicCall& c : fakeMusic.calls) {
     if (c.call == "MusicStop") stoppedAt = c.atUs;
     if (c.call == "MusicPlayEx 0,1,1") restartedAt = c.atUs;
   }
@@ -139,7 +148,7 @@ TEST(Timeline, HiddenPictureDuringTheCuesStaysUntilQuit) {
   });
   RunDemo();
   const std::size_t callsAtRequest = static_cast<std::size_t>(
-      std::count_if(fakeMusic.calls.begin(), fakeMusic.calls.end(), [&](const FakeEngineCall& c) { return c.atUs <= requestedAt; }));
+      std::count_if(fakeMusic.calls.begin(), fakeMusic.calls.end(), [&](const ClockedMusicCall& c) { return c.atUs <= requestedAt; }));
   const auto& presents = demoRun.presents;
   const auto hidden = std::find_if(presents.begin(), presents.end(), [&](const PresentRecord& p) { return p.atUs > requestedAt; });
   ASSERT_NE(hidden, presents.end());

@@ -10,12 +10,27 @@ POMELIRA_PACKAGES=(
   mingw-w64 wine64 fonts-wine xvfb xdotool x11-utils imagemagick sox
   ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file zlib1g-dev python3
 )
+# The web page and its browser tests: Debian's emscripten builds the page,
+# chromium plays it headless under the tests' driver (npm, below).
+POMELIRA_WEB_PACKAGES=(emscripten chromium)
 
 missing_packages() {
   local pkg
-  for pkg in "${POMELIRA_PACKAGES[@]}"; do
+  for pkg in "${POMELIRA_PACKAGES[@]}" "${POMELIRA_WEB_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
   done
+  # npm comes with node from some sources, with Debian's npm package otherwise.
+  command -v npm >/dev/null 2>&1 || echo npm
+}
+
+# The browser tests' driver, playwright-core, at the version the lockfile
+# pins (it drives the system's chromium; it downloads no browser).
+ensure_web_driver() {
+  local dir
+  dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tests/web" && pwd)
+  [ -f "$dir/node_modules/playwright-core/package.json" ] && return 0
+  echo "ensure-deps: installing the browser tests' driver (npm ci in $dir)"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
 ensure_deps() {
@@ -43,4 +58,5 @@ ensure_deps() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
   ensure_deps
+  ensure_web_driver
 fi

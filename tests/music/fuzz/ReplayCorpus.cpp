@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(argv[i])) {
-      for (const auto& e : std::filesystem::directory_iterator(argv[i])) files.push_back(e.path());
+      // Only the folder's own files: a folder may keep other material below it.
+      for (const auto& e : std::filesystem::directory_iterator(argv[i])) {
+        if (e.is_regular_file()) files.push_back(e.path());
+      }
     } else {
       files.emplace_back(argv[i]);
     }

@@ -1,0 +1,203 @@
+// Plays the FT2 behaviour modules and judges each the way its author meant it
+// to be heard: both sides alike, (almost) silent, or like a reference
+// player's rendering. Prints one line per module.
+//
+//   music_behaviour_suite DIR            judge every module listed in DIR/criteria.txt
+//   music_behaviour_suite --figures IN.wav OUT.txt
+//                                        the figures of a reference rendering
+//   music_behaviour_suite DIR MODULE   the same for one module, with the windows that differ
+//   music_behaviour_suite --measure IN.wav
+//                                        what the criteria would see in a rendering
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "music/XmLoader.h"
+#include "tests/music/BehaviourFigures.h"
+#include "tools/xmrender/Render.h"
+
+namespace {
+
+constexpr double kMaxSeconds = 60;
+// Windows that may sound different: declicking and resampling move onsets by
+// a window now and then, so one window is always allowed.
+constexpr double kMismatchAllowed = 0.05;
+
+bool CloseEnough(const behaviour::Mismatch& m) {
+  return m.compared > 0 && (m.Fraction() <= kMismatchAllowed || m.differing <= 1);
+}
+// The loudest 20 ms a "silent" module may reach: ramps leave small pops.
+constexpr float kSilentLevel = 400.0f;
+
+enum class Criterion { kSides, kSilence, kReference };
+
+struct Entry {
+  std::string module;
+  Criterion criterion = Criterion::kSides;
+  double seconds = 0;  // judge only this much of the start; 0: all
+};
+
+const std::map<std::string, Criterion> kCriterionNames = {
+    {"sides", Criterion::kSides}, {"silence", Criterion::kSilence}, {"reference", Criterion::kReference}};
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != '#') out.push_back(line);
+  }
+  return out;
+}
+
+bool ReadCriteria(const std::string& path, std::vector<Entry>& out) {
+  for (const std::string& line : Lines(path)) {
+    std::istringstream fields(line);
+    std::string module, name;
+    if (!(fields >> module >> name) || !kCriterionNames.count(name)) {
+      std::fprintf(stderr, "bad criteria line: %s\n", line.c_str());
+      return false;
+    }
+    double seconds = 0;
+    fields >> seconds;
+    out.push_back({module, kCriterionNames.at(name), seconds});
+  }
+  return !out.empty();
+}
+
+std::map<std::string, std::string> ReadKnownFailures(const std::string& path) {
+  std::map<std::string, std::string> out;
+  for (const std::string& line : Lines(path)) {
+    std::istringstream fields(line);
+    std::string module, reason;
+    fields >> module;
+    std::getline(fields >> std::ws, reason);
+    out[module] = reason;
+  }
+  return out;
+}
+
+bool ReadWav(const std::string& path, std::vector<std::int16_t>& stereo) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + u32(at + 4) + (u32(at + 4) & 1)) {
+    if (std::string(&bytes[at], 4) != "data") continue;
+    const std::size_t size = std::min<std::size_t>(u32(at + 4), bytes.size() - at - 8) / 4 * 4;
+    stereo.resize(size / 2);
+    for (std::size_t i = 0; i < stereo.size(); ++i) {
+      const auto lo = static_cast<std::uint8_t>(bytes[at + 8 + 2 * i]), hi = static_cast<std::uint8_t>(bytes[at + 9 + 2 * i]);
+      stereo[i] = static_cast<std::int16_t>(lo | (hi << 8));
+    }
+    return true;
+  }
+  return false;
+}
+
+bool RenderModule(const std::string& path, std::vector<behaviour::Window>& figures) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Module module;
+  if (!engine::LoadModule(bytes.data(), bytes.size(), module).ok) return false;
+  const Rendering r = RenderSong(module, 44100, engine::Interpolation::kCubic, true, kMaxSeconds);
+  figures = behaviour::Figures(r.stereo.data(), r.stereo.size() / 2);
+  return true;
+}
+
+struct Verdict {
+  bool pass = false;
+  std::string detail;
+  std::vector<std::size_t> windows;  // the ones that differ
+};
+
+void KeepStart(std::vector<behaviour::Window>& w, double seconds) {
+  const auto windows = static_cast<std::size_t>(seconds * 44100 / behaviour::kWindowFrames);
+  if (seconds > 0 && w.size() > windows) w.resize(windows);
+}
+
+Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Window> ours) {
+  KeepStart(ours, e.seconds);
+  char text[96];
+  switch (e.criterion) {
+    case Criterion::kSilence: {
+      const float loudest = behaviour::Loudest(ours);
+      std::snprintf(text, sizeof text, "loudest %.0f", loudest);
+      return {loudest <= kSilentLevel, text, {}};
+    }
+    case Criterion::kSides: {
+      const behaviour::Mismatch m = behaviour::CompareSides(ours);
+      std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
+      return {CloseEnough(m), text, m.windows};
+    }
+    case Criterion::kReference: {
+      std::vector<behaviour::Window> reference;
+      if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference", {}};
+      KeepStart(reference, e.seconds);
+      const behaviour::Mismatch m = behaviour::CompareRenderings(ours, reference);
+      std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
+      return {CloseEnough(m), text, m.windows};
+    }
+  }
+  return {};
+}
+
+void PrintWindows(const Verdict& v) {
+  std::printf("  differing windows (20 ms each):");
+  for (std::size_t w : v.windows) std::printf(" %zu", w);
+  std::printf("\n");
+}
+
+int RunSuite(const std::string& dir, const std::string& only) {
+  std::vector<Entry> entries;
+  if (!ReadCriteria(dir + "/criteria.txt", entries)) return 2;
+  const auto known = ReadKnownFailures(dir + "/known-failures.txt");
+  int passed = 0, unexpected = 0;
+  std::printf("%-28s %-10s %-6s %s\n", "module", "criterion", "result", "detail");
+  for (const Entry& e : entries) {
+    if (!only.empty() && e.module != only) continue;
+    std::vector<behaviour::Window> figures;
+    Verdict v{false, "does not load", {}};
+    if (RenderModule(dir + "/" + e.module + ".xm", figures)) v = Judge(dir, e, figures);
+    const bool expectedFailure = known.count(e.module) > 0;
+    const char* name = e.criterion == Criterion::kSides ? "sides" : e.criterion == Criterion::kSilence ? "silence" : "reference";
+    std::string note;
+    if (v.pass && expectedFailure) note = "  <- passes now: take it off known-failures.txt";
+    if (!v.pass && !expectedFailure) note = "  <- NEW FAILURE";
+    std::printf("%-28s %-10s %-6s %s%s\n", e.module.c_str(), name, v.pass ? "pass" : "FAIL", v.detail.c_str(), note.c_str());
+    if (!only.empty()) PrintWindows(v);
+    passed += v.pass;
+    unexpected += v.pass == expectedFailure;
+  }
+  std::printf("%d of %zu pass; %zu listed as known failures\n", passed, entries.size(), known.size());
+  return unexpected ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--figures" && argc == 4) {
+    std::vector<std::int16_t> stereo;
+    if (!ReadWav(argv[2], stereo)) return 2;
+    return behaviour::WriteFigures(argv[3], behaviour::Figures(stereo.data(), stereo.size() / 2)) ? 0 : 1;
+  }
+  if (mode == "--measure" && argc == 3) {
+    std::vector<std::int16_t> stereo;
+    if (!ReadWav(argv[2], stereo)) return 2;
+    const auto w = behaviour::Figures(stereo.data(), stereo.size() / 2);
+    const behaviour::Mismatch m = behaviour::CompareSides(w);
+    std::printf("loudest %.0f sides %d/%d\n", behaviour::Loudest(w), m.differing, m.compared);
+    return 0;
+  }
+  if ((argc == 2 || argc == 3) && !mode.empty() && mode[0] != '-') return RunSuite(mode, argc == 3 ? argv[2] : "");
+  std::fprintf(stderr, "usage: music_behaviour_suite DIR [MODULE] | --figures IN.wav OUT.txt | --measure IN.wav\n");
+  return 2;
+}

@@ -1,0 +1,118 @@
+// The demo's keys in the page: pause holds the pictures and the music and
+// lets them go on from where they stopped; mute and the keypad volume; Escape
+// ends the run and the page offers to watch again, which starts afresh.
+import assert from 'node:assert/strict';
+import { withPage, start } from './support/page.mjs';
+
+const kSilent = 0.001;
+const kAudible = 0.01;
+
+// The loudest sample over a stretch of time, looking every 100 ms.
+async function loudestOver(session, ms) {
+  let peak = 0;
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    peak = Math.max(peak, (await session.sound()).peak);
+    await session.page.waitForTimeout(100);
+  }
+  return peak;
+}
+
+async function checkPause(session) {
+  const { page } = session;
+  await page.keyboard.press('KeyP');
+  await session.until((r) => r.paused === 1, 2000, 'the pause');
+  await page.waitForTimeout(400);   // the worker stops the music at its next look
+  const held = await session.read();
+  const logLength = (await session.canvasLog()).length;
+  assert.ok(await loudestOver(session, 1500) < kSilent, 'silence while paused');
+  const after = await session.read();
+  assert.equal(after.songPosition, held.songPosition, 'the music holds its place while paused');
+  assert.equal((await session.canvasLog()).length, logLength, 'the picture holds while paused');
+  await page.keyboard.press('KeyP');
+  await session.until((r) => r.paused === 0 && r.songPosition !== held.songPosition, 3000, 'the music to go on');
+  assert.ok(await loudestOver(session, 2000) > kAudible, 'sound again after the pause');
+}
+
+async function checkMuteAndVolume(session) {
+  const { page } = session;
+  await page.keyboard.press('KeyM');
+  await session.until((r) => r.muted === 1, 1000, 'mute');
+  await page.waitForTimeout(300);   // what was scheduled before the key plays out
+  assert.ok(await loudestOver(session, 1000) < kSilent, 'silence while muted');
+  await page.keyboard.press('KeyM');
+  await session.until((r) => r.muted === 0, 1000, 'unmute');
+  assert.ok(await loudestOver(session, 2000) > kAudible, 'sound after unmuting');
+  const steps = [['NumpadSubtract', 95], ['NumpadSubtract', 90], ['NumpadAdd', 95], ['NumpadAdd', 100], ['NumpadAdd', 100]];
+  for (const [key, volume] of steps) {
+    await page.keyboard.press(key);
+    assert.equal((await session.read()).volume, volume, `volume after ${key}`);
+  }
+}
+
+async function checkEscapeAndAgain(session) {
+  const { page } = session;
+  await page.keyboard.press('Escape');
+  await session.until((r) => r.running === 0, 3000, 'the end after Escape');
+  assert.ok(await page.isVisible('#ended'), 'the way to watch again is offered');
+  assert.equal(await session.canvasNow(), 'black', 'a black screen at the end');
+  const before = (await session.canvasLog()).length;
+  await page.click('#again');
+  await session.until((r) => r.running === 1 && r.passesStarted === 1, 10000, 'the second run');
+  for (const end = Date.now() + 15000; Date.now() < end;) {
+    if ((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20')) break;
+    await page.waitForTimeout(200);
+  }
+  assert.ok((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20'), 'the titles again');
+  await page.keyboard.press('Escape');
+  await session.until((r) => r.running === 0, 3000, 'the end of the second run');
+}
+
+// With Music off the song still moves in real time on the silent device,
+// which opens no sound output, and the music keys are greyed as in the
+// window's menu.
+async function checkMusicOff(session) {
+  const { page } = session;
+  await page.click('#options');
+  await start(session, { music: false });
+  await session.until((r) => r.running === 1 && r.cuesShown >= 2, 60000, 'the cues without music');
+  assert.ok(await loudestOver(session, 1000) < kSilent, 'silence with Music off');
+  assert.equal((await session.sound()).state, 'silent', 'no sound output opened with Music off');
+  await page.keyboard.press('KeyM');
+  await page.keyboard.press('NumpadSubtract');
+  const reading = await session.read();
+  assert.deepEqual([reading.muted, reading.volume], [0, 100], 'mute and volume do nothing with Music off');
+  await page.keyboard.press('Escape');
+  await session.until((r) => r.running === 0, 3000, 'the end without music');
+}
+
+// F takes the page into the browser's fullscreen and back; A switches the
+// 4:3 view on and off while the demo plays.
+async function checkViewKeys(session) {
+  const { page } = session;
+  const ratio = () => page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return box.width / box.height;
+  });
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullscreen(), 'stage');
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.equal(await ratio(), 320 / 200);
+  await page.keyboard.press('KeyA');
+  assert.equal(await ratio(), 4 / 3);
+  await page.keyboard.press('KeyA');
+  assert.equal(await ratio(), 320 / 200);
+}
+
+await withPage(async (session) => {
+  await start(session, { music: true });
+  await session.until((r) => r.cuesShown >= 2, 60000, 'the first cues');
+  assert.ok(await loudestOver(session, 1000) > kAudible, 'sound while the demo plays');
+  await checkViewKeys(session);
+  await checkPause(session);
+  await checkMuteAndVolume(session);
+  await checkEscapeAndAgain(session);
+  await checkMusicOff(session);
+});

@@ -1,0 +1,118 @@
+// The page as the viewer meets it: the program unpacked from the page
+// itself, the start panel, the demo with its keys and mouse, and after the
+// end the way to watch again. Nothing is fetched: the page works from disk.
+'use strict';
+
+const elements = Object.fromEntries(
+  ['setup', 'setup-form', 'loading', 'loading-text', 'fatal', 'ended', 'again', 'options', 'stage', 'screen',
+   'scale', 'aspect', 'fullscreen', 'music', 'loop', 'start'].map((id) => [id, document.getElementById(id)]));
+
+// The browser's key codes the program knows (they are the Windows ones).
+const kProgramKeys = {
+  Escape: 27, Pause: 19, KeyP: 80, KeyM: 77, NumpadAdd: 107, NumpadSubtract: 109,
+};
+// What the program reports, by its number (shell/web/PageCalls.cpp).
+const kReadings = ['shownPicture', 'cuesShown', 'passesStarted', 'fading', 'paused', 'volume', 'muted', 'running',
+  'cueLags', 'cuesBeforeMusic', 'songPosition'];
+
+let running = false;
+let lastChoices = null;
+
+function show(...visible) {
+  for (const id of ['setup', 'loading', 'ended', 'stage']) elements[id].hidden = !visible.includes(id);
+}
+
+const video = PageVideo(elements.screen, elements.stage);
+
+var Module = {
+  page: {
+    video,
+    sound: null,   // set below, once Module exists
+    fatal(text) {
+      running = false;
+      elements.fatal.textContent = 'Pomelira/bLIX: ' + text;
+      elements.fatal.hidden = false;
+      elements['loading-text'].hidden = true;
+      show('loading');
+    },
+  },
+  // The program is in the page, gzip-compressed and in base64.
+  instantiateWasm(imports, receive) {
+    const packed = Uint8Array.from(atob(document.getElementById('program').textContent.trim()), (c) => c.charCodeAt(0));
+    new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => Module.page.fatal('the program cannot start in this browser (' + error.message + ')'));
+    return {};
+  },
+  onRuntimeInitialized() {
+    show('setup');
+    elements.start.focus();
+  },
+};
+Module.page.sound = PageSound(Module);
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else elements.stage.requestFullscreen().catch(() => {});
+}
+
+function startDemo(choices) {
+  lastChoices = choices;
+  show('stage');
+  video.configure(choices.scale, choices.aspect);
+  if (choices.fullscreen && !document.fullscreenElement) toggleFullscreen();
+  running = true;
+  // The music may start only now, inside the click: the program opens its
+  // sound before its first wait.
+  Module.ccall('pomeliraPlay', null, ['number', 'number'], [choices.music ? 1 : 0, choices.loop ? 1 : 0], { async: true })
+    .then(() => {
+      if (!running) return;   // a fatal error already said why
+      running = false;
+      if (document.fullscreenElement) document.exitFullscreen();
+      show('ended');
+      elements.again.focus();
+    });
+}
+
+elements['setup-form'].addEventListener('submit', (event) => {
+  event.preventDefault();
+  startDemo({
+    scale: Number(elements.scale.value), aspect: elements.aspect.checked, fullscreen: elements.fullscreen.checked,
+    music: elements.music.checked, loop: elements.loop.checked,
+  });
+});
+elements.again.addEventListener('click', () => startDemo(lastChoices));
+elements.options.addEventListener('click', () => { show('setup'); elements.start.focus(); });
+
+document.addEventListener('keydown', (event) => {
+  if (!running) return;
+  if (event.code === 'KeyF') {
+    toggleFullscreen();
+  } else if (event.code === 'KeyA') {
+    lastChoices.aspect = !lastChoices.aspect;
+    video.configure(lastChoices.scale, lastChoices.aspect);
+  } else if (event.code in kProgramKeys) {
+    Module._pomeliraKey(kProgramKeys[event.code]);
+  } else {
+    return;
+  }
+  event.preventDefault();
+});
+elements.stage.addEventListener('mousedown', (event) => {
+  if (running) Module._pomeliraMouse(event.buttons);
+});
+elements.stage.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// What the page is doing, for tools and tests that drive it from outside.
+window.pomelira = {
+  read() {
+    return Object.fromEntries(kReadings.map((name, i) => [name, Module._pomeliraRead(i)]));
+  },
+  cueLagsMs() {
+    const count = Module._pomeliraRead(kReadings.indexOf('cueLags'));
+    return Array.from({ length: count }, (_, n) => Module._pomeliraCueLag(n));
+  },
+  sound: () => Module.page.sound.observe(),
+  running: () => running,
+};
