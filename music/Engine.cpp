@@ -73,7 +73,7 @@ std::uint32_t HeardLocked(std::uint64_t heard) {
 
 void RestartPlayerLocked() {
   gEngine.player.Start(gEngine.module.get(), gEngine.settings.rate);
-  gEngine.player.mixer().SetInterpolation(gEngine.interpolation);
+  gEngine.player.SetInterpolation(gEngine.interpolation);
   gEngine.player.SetPanSeparation(static_cast<int>(gEngine.panSeparation));
   gEngine.player.SetRowHook(OnRowStart, nullptr);
 }
@@ -88,7 +88,7 @@ void EngineRender(std::int16_t* stereo16, std::uint32_t frames) {
     if (gEngine.playing && gEngine.module) {
       gEngine.player.Render(gEngine.mix.data(), n);
     } else if (gEngine.module) {
-      gEngine.player.mixer().Mix(gEngine.mix.data(), n);  // notes cut by a stop fade out
+      gEngine.player.Mix(gEngine.mix.data(), n);  // notes cut by a stop fade out
     }
     const std::int64_t volume = gEngine.volume;
     for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(n); ++i) {
@@ -199,7 +199,7 @@ bool EngineStop(std::uint64_t heardFrames) {
   // from the row that was stopped.
   gEngine.player.SetPosition(static_cast<int>(gEngine.stoppedPosition & 0xFFFFu),
                              static_cast<int>((gEngine.stoppedPosition >> 16) / gEngine.scaler), false);
-  for (int c = 0; c < engine::kMaxChannels; ++c) gEngine.player.mixer().Cut(c);
+  gEngine.player.CutAll();
   return true;
 }
 

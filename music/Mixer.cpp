@@ -22,16 +22,18 @@ inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
   rate_ = rate ? rate : 44100;
-  // About 1.5 ms: short enough to keep attacks sharp, long enough to hide steps.
-  rampLength_ = std::max(8, static_cast<int>(rate_ / 667));
+  // 5 ms, the tracker's own ramp for a volume that jumps: long enough to hide
+  // steps, short enough to keep attacks sharp.
+  rampLength_ = std::max(8, static_cast<int>(rate_ / 200));
 }
 
-void Mixer::StartRamp(Voice& v, float left, float right) {
+void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
   v.targetLeft = left;
   v.targetRight = right;
-  v.rampFrames = rampLength_;
-  v.rampLeft = (left - v.gainLeft) / static_cast<float>(rampLength_);
-  v.rampRight = (right - v.gainRight) / static_cast<float>(rampLength_);
+  v.rampFrames = frames;
+  v.glide = frames > rampLength_;
+  v.rampLeft = (left - v.gainLeft) / static_cast<float>(frames);
+  v.rampRight = (right - v.gainRight) / static_cast<float>(frames);
 }
 
 void Mixer::Cut(int channel) {
@@ -39,7 +41,7 @@ void Mixer::Cut(int channel) {
   if (!v.active) return;
   Voice& ghost = voices_[Slot(channel) + 1];
   ghost = v;
-  StartRamp(ghost, 0, 0);
+  StartRamp(ghost, 0, 0, rampLength_);
   ghost.stopAfterRamp = true;
   v.active = false;
   v.gainLeft = v.gainRight = 0;
@@ -62,7 +64,7 @@ void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, 
   v.active = true;
 }
 
-void Mixer::Update(int channel, double frequency, float left, float right) {
+void Mixer::Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames) {
   Voice& v = voices_[Slot(channel)];
   if (!v.active) {
     v.targetLeft = left;
@@ -73,29 +75,30 @@ void Mixer::Update(int channel, double frequency, float left, float right) {
   const double step = std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0;
   v.step = static_cast<std::int64_t>(step);
   // Most ticks leave a note's level alone; only a change needs a glide.
-  if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) StartRamp(v, left, right);
+  if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) {
+    StartRamp(v, left, right, jump ? rampLength_ : static_cast<int>(std::max<std::uint32_t>(glideFrames, 1)));
+  }
 }
 
 bool Mixer::Wrap(Voice& v) {
   if (v.loop == LoopType::kNone) return v.position < Frames(v.length);
   const std::int64_t start = Frames(v.loopStart), end = Frames(v.loopEnd), span = end - start;
-  for (;;) {
-    if (!v.backwards && v.position >= end) {
-      const std::int64_t over = (v.position - end) % span;
-      if (v.loop == LoopType::kForward) {
-        v.position = start + over;
-      } else {
-        v.position = end - kOne - over;
-        if (v.position < start) v.position = start;
-        v.backwards = true;
-      }
-    } else if (v.backwards && v.position < start) {
-      v.position = start + (start - v.position) % span;
-      v.backwards = false;
-    } else {
-      return true;
-    }
+  if (v.loop == LoopType::kForward) {
+    if (v.position >= end) v.position = start + (v.position - end) % span;
+    return true;
   }
+  // A ping-pong cycle is twice the loop, both ends played twice over: going
+  // back, the position runs down to one frame before the loop start (the
+  // mirror of the frame past its end). Unfold the position onto that cycle,
+  // wrap it, and fold it back.
+  if (!v.backwards && v.position < end) return true;
+  if (v.backwards && v.position > start - kOne) return true;
+  const std::int64_t cycle = 2 * span;
+  std::int64_t unfolded = v.backwards ? cycle - kOne - (v.position - start) : v.position - start;
+  unfolded %= cycle;
+  v.backwards = unfolded >= span;
+  v.position = v.backwards ? start + cycle - kOne - unfolded : start + unfolded;
+  return true;
 }
 
 // Catmull-Rom spline weights for 1024 fractional positions, Q14.
@@ -298,6 +301,23 @@ void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool rampi
     }
     return;
   }
+#if defined(__SSE2__)
+  // A glide across a tick moves so little per frame that holding its level
+  // for a few frames at a time is inaudible, and it runs at the held speed.
+  if constexpr (kind != Interpolation::kNone) {
+    constexpr std::uint32_t kStep = 16;
+    while (v.glide && frames >= kStep) {
+      const auto hl = static_cast<std::int32_t>((v.gainLeft + v.rampLeft * (kStep / 2)) * kSteadyGainOne);
+      const auto hr = static_cast<std::int32_t>((v.gainRight + v.rampRight * (kStep / 2)) * kSteadyGainOne);
+      if (hl < 0 || hl > 32767 || hr < 0 || hr > 32767) break;
+      pos = MixHeldFours<kind>(d, pos, step, hl, hr, out, kStep / 4);
+      out += 2 * kStep;
+      frames -= kStep;
+      v.gainLeft += v.rampLeft * kStep;
+      v.gainRight += v.rampRight * kStep;
+    }
+  }
+#endif
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
@@ -327,7 +347,7 @@ void Mixer::MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames) {
     if (v.step == 0) {
       room = frames;
     } else if (v.backwards) {
-      room = (v.position - Frames(v.loopStart)) / v.step + 1;
+      room = (v.position - (Frames(v.loopStart) - kOne) - 1) / v.step + 1;
     } else {
       const std::int64_t end = Frames(v.loop == LoopType::kNone ? v.length : v.loopEnd);
       room = (end - v.position + v.step - 1) / v.step;

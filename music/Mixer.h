@@ -25,6 +25,7 @@ struct Voice {
   float targetLeft = 0, targetRight = 0;
   float rampLeft = 0, rampRight = 0;
   int rampFrames = 0;
+  bool glide = false;  // the ramp spans a tick: it may move in small steps
   bool stopAfterRamp = false;
 };
 
@@ -38,8 +39,9 @@ class Mixer {
   void Trigger(int channel, const std::int16_t* pcm, const Sample& sample, std::uint32_t start);
   // Fades the channel's note out (note cut, sample offset past the end).
   void Cut(int channel);
-  // Pitch and gains for the coming tick; gains glide there to avoid clicks.
-  void Update(int channel, double frequency, float left, float right);
+  // Pitch and gains for the coming tick. Gains glide there to avoid clicks:
+  // over `glideFrames`, or over the short declicking ramp when they jump.
+  void Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames);
   bool IsActive(int channel) const { return voices_[Slot(channel)].active; }
 
   // Adds `frames` stereo frames into `out` (interleaved left, right).
@@ -48,7 +50,7 @@ class Mixer {
  private:
   static std::size_t Slot(int channel) { return static_cast<std::size_t>(channel) * 2; }
   void MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames);
-  void StartRamp(Voice& v, float left, float right);
+  void StartRamp(Voice& v, float left, float right, int frames);
   // Brings a voice that ran past a loop boundary back inside; false when a
   // sample without a loop has ended.
   static bool Wrap(Voice& v);

@@ -4,51 +4,13 @@
 #include <array>
 #include <cstdint>
 
-#include "music/Envelope.h"
+#include "music/ChannelState.h"
 #include "music/Mixer.h"
 #include "music/RowVisits.h"
+#include "music/Voice.h"
 #include "music/XmModule.h"
 
 namespace engine {
-
-struct ChannelState {
-  int note = 0;          // last note played, 1..96
-  int instrument = 0;    // 1-based, 0 = none yet: the last number seen
-  int playing = 0;       // 1-based: the instrument of the note that sounds
-  const Sample* sample = nullptr;
-  int sampleVolume = 0, samplePanning = 128;  // what an instrument number recalls
-  int portaDirection = 0;  // 0 still, 1 period rising, 2 period falling
-  int period = 0;        // current period, vibrato and arpeggio not included
-  int targetPeriod = 0;  // tone portamento goal
-  int finetune = 0;
-  int relativeNote = 0;
-  int volume = 0;        // 0..64
-  int panning = 128;     // 0..255
-  int volumeDelta = 0;   // tremolo, tremor: this tick only
-  int periodDelta = 0;   // vibrato: this tick only
-  int arpeggioSemitones = 0;
-  bool keyOn = false;
-  int fadeout = 32768;
-  int fadeoutSpeed = 0;
-  EnvelopeState volumeEnvelope, panningEnvelope;
-  int autoVibratoPosition = 0;
-  int autoVibratoDepth = 0;  // 1/256 units
-  int autoVibratoSweep = 0;  // added per tick while the key is down
-  // Effect memories, kept per effect as the tracker keeps them.
-  int portaUpSpeed = 0, portaDownSpeed = 0, tonePortaSpeed = 0;
-  int finePortaUp = 0, finePortaDown = 0, extraFinePortaUp = 0, extraFinePortaDown = 0;
-  int vibratoSpeed = 0, vibratoDepth = 0, vibratoPosition = 0, vibratoWave = 0;
-  int tremoloSpeed = 0, tremoloDepth = 0, tremoloPosition = 0, tremoloWave = 0;
-  int volumeSlide = 0, fineVolumeUp = 0, fineVolumeDown = 0;
-  int globalVolumeSlide = 0, panningSlide = 0;
-  int sampleOffset = 0;
-  int retrigVolume = 0, retrigInterval = 0, retrigCounter = 0;
-  int tremor = 0, tremorCounter = 0;
-  bool tremorOn = false, tremorMuted = false;
-  bool glissando = false;
-  int loopRow = 0, loopCount = 0;
-  Cell cell;            // this row's cell
-};
 
 struct PlayPosition {
   int order = 0;
@@ -69,9 +31,18 @@ class Player {
   // Frames rendered so far; inside the row hook, the first frame of the row.
   std::uint64_t framesRendered() const { return framesRendered_; }
   // 0..100: 100 keeps the module's panning, 0 plays every channel centred.
-  void SetPanSeparation(int percent) { panSeparation_ = percent; }
+  void SetPanSeparation(int percent) {
+    panSeparation_ = percent;
+    settingsChanged_ = true;
+  }
 
-  Mixer& mixer() { return mixer_; }
+  void SetInterpolation(Interpolation i) { mixer_.SetInterpolation(i); }
+  // Adds `frames` of the voices as they sound now, without running a tick:
+  // after RunTick, or to let notes cut by a stop fade out.
+  void Mix(std::int32_t* out, std::uint32_t frames) { mixer_.Mix(out, frames); }
+  // Fades every channel's note out.
+  void CutAll();
+  bool IsSounding(int channel) const { return mixer_.IsActive(channel); }
   const Module* module() const { return module_; }
   PlayPosition position() const { return {order_, row_}; }
   int tick() const { return tick_; }
@@ -85,6 +56,8 @@ class Player {
   bool songEnded() const { return songEnded_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
+  // How long a tick lasts at the current tempo.
+  std::uint32_t TickFrames() const;
   // Called at every row start with the row being started.
   using RowHook = void (*)(void* context, int order, int row);
   void SetRowHook(RowHook hook, void* context) { rowHook_ = hook; rowHookContext_ = context; }
@@ -110,8 +83,6 @@ class Player {
   void VolumeColumnTick(ChannelState& ch);
   void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void UpdateVoice(int c, ChannelState& ch);
-  int NotePeriod(int note, int finetune) const;
-  double PeriodFrequency(int period) const;
   void TonePorta(ChannelState& ch);
   void Vibrato(ChannelState& ch);
   void Tremolo(ChannelState& ch);
@@ -121,6 +92,7 @@ class Player {
 
   const Module* module_ = nullptr;
   Mixer mixer_;
+  PeriodTable periods_;
   std::array<ChannelState, kMaxChannels> channels_{};
   std::uint32_t rate_ = 44100;
   int order_ = 0, row_ = 0, pattern_ = 0;
@@ -134,6 +106,7 @@ class Player {
   RowVisits visits_;
   std::uint64_t framesRendered_ = 0;
   int panSeparation_ = 100;
+  bool settingsChanged_ = false;  // a listener's setting: every voice follows at once
   float channelGain_ = 0.5f;
   std::uint32_t tickFramesLeft_ = 0;
   RowHook rowHook_ = nullptr;

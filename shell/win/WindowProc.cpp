@@ -230,6 +230,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DEMO_RESUME:
       BASSMOD_MusicPlayEx(ControlFlags.savedMusicPosition.load(), kBassmodKeepFlags, FALSE);
       return 0;
+    case WM_DEMO_POSITION:
+      return static_cast<LRESULT>(BASSMOD_MusicGetPosition());
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
       return 0;

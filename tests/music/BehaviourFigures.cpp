@@ -24,19 +24,48 @@ constexpr std::size_t kEndSlackWindows = 10;
 // players' declicking ramps: small against the loudest window, so a level
 // counts as different only when it is also far off in absolute terms.
 constexpr double kLevelSlackOfLoudest = 0.08;
+// Where the level jumps (a note starts or stops inside the window) the
+// players' ramps differ most: a 5 ms ramp against a 1 ms one moves a 20 ms
+// window's level by up to a quarter of the note's.
+constexpr double kTransitionSlackOfLoudest = 0.25;
 
-bool LevelsDiffer(float a, float b, float loudest) {
-  return std::abs(20.0 * std::log10((a + 1.0) / (b + 1.0))) > kLevelToleranceDb &&
-         std::abs(a - b) > kLevelSlackOfLoudest * loudest;
+// Whether the window at `i` sits at a jump in level on the side `level` reads.
+template <typename Level>
+bool AtTransition(const std::vector<Window>& w, std::size_t i, Level level) {
+  const float here = level(w[i]) + 1.0f;
+  for (std::size_t j : {i - 1, i + 1}) {
+    if (j >= w.size()) continue;  // i - 1 wraps past the start
+    const float there = level(w[j]) + 1.0f;
+    if (there > 2.0f * here || here > 2.0f * there) return true;
+  }
+  return false;
+}
+
+bool LevelsDiffer(float a, float b, float slack) {
+  return std::abs(20.0 * std::log10((a + 1.0) / (b + 1.0))) > kLevelToleranceDb && std::abs(a - b) > slack;
 }
 
 bool PitchesDiffer(int a, int b) {
   return std::abs(a - b) > std::max(kCrossingSlack, static_cast<int>(kCrossingTolerance * std::max(a, b)));
 }
 
-bool Differ(float levelA, float levelB, int crossingsA, int crossingsB, float loudest) {
-  return LevelsDiffer(levelA, levelB, loudest) || PitchesDiffer(crossingsA, crossingsB);
+// How far a window may be off. At a jump in level the pitch is not compared:
+// a ramp's tail holds too few cycles to count.
+struct Slack {
+  float level;
+  bool comparePitch;
+};
+
+Slack SlackFor(bool transition, float loudest) {
+  return {static_cast<float>((transition ? kTransitionSlackOfLoudest : kLevelSlackOfLoudest) * loudest), !transition};
 }
+
+bool Differ(float levelA, float levelB, int crossingsA, int crossingsB, Slack slack) {
+  return LevelsDiffer(levelA, levelB, slack.level) || (slack.comparePitch && PitchesDiffer(crossingsA, crossingsB));
+}
+
+float LeftLevel(const Window& w) { return w.rmsLeft; }
+float RightLevel(const Window& w) { return w.rmsRight; }
 
 float Floor(float loudest) { return std::max(kAudibleFloor, loudest * kRelativeFloor); }
 
@@ -107,10 +136,15 @@ float Loudest(const std::vector<Window>& w) {
 Mismatch CompareSides(const std::vector<Window>& w) {
   Mismatch m;
   const float loudest = Loudest(w), floor = Floor(loudest);
-  for (const Window& x : w) {
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const Window& x = w[i];
     if (std::max(x.rmsLeft, x.rmsRight) < floor) continue;
     ++m.compared;
-    m.differing += Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, loudest);
+    const bool transition = AtTransition(w, i, LeftLevel) || AtTransition(w, i, RightLevel);
+    if (Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, SlackFor(transition, loudest))) {
+      ++m.differing;
+      m.windows.push_back(i);
+    }
   }
   return m;
 }
@@ -134,9 +168,14 @@ Mismatch CompareRenderings(const std::vector<Window>& ours, const std::vector<Wi
     const bool rightHeard = std::max(a.rmsRight * gain, b.rmsRight) >= floor;
     if (!leftHeard && !rightHeard) continue;
     ++m.compared;
-    const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft, loudest);
-    const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight, loudest);
-    m.differing += left || right;
+    const Slack leftSlack = SlackFor(AtTransition(reference, i, LeftLevel), loudest);
+    const Slack rightSlack = SlackFor(AtTransition(reference, i, RightLevel), loudest);
+    const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft, leftSlack);
+    const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight, rightSlack);
+    if (left || right) {
+      ++m.differing;
+      m.windows.push_back(i);
+    }
   }
   return m;
 }

@@ -26,6 +26,7 @@ float Loudest(const std::vector<Window>& w);
 struct Mismatch {
   int differing = 0;
   int compared = 0;
+  std::vector<std::size_t> windows;  // which ones differ
   double Fraction() const { return compared ? static_cast<double>(differing) / compared : 0.0; }
 };
 

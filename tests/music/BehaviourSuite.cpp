@@ -5,6 +5,7 @@
 //   music_behaviour_suite DIR            judge every module listed in DIR/criteria.txt
 //   music_behaviour_suite --figures IN.wav OUT.txt
 //                                        the figures of a reference rendering
+//   music_behaviour_suite DIR MODULE   the same for one module, with the windows that differ
 //   music_behaviour_suite --measure IN.wav
 //                                        what the criteria would see in a rendering
 #include <cstdio>
@@ -114,6 +115,7 @@ bool RenderModule(const std::string& path, std::vector<behaviour::Window>& figur
 struct Verdict {
   bool pass = false;
   std::string detail;
+  std::vector<std::size_t> windows;  // the ones that differ
 };
 
 void KeepStart(std::vector<behaviour::Window>& w, double seconds) {
@@ -128,34 +130,41 @@ Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Win
     case Criterion::kSilence: {
       const float loudest = behaviour::Loudest(ours);
       std::snprintf(text, sizeof text, "loudest %.0f", loudest);
-      return {loudest <= kSilentLevel, text};
+      return {loudest <= kSilentLevel, text, {}};
     }
     case Criterion::kSides: {
       const behaviour::Mismatch m = behaviour::CompareSides(ours);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {CloseEnough(m), text};
+      return {CloseEnough(m), text, m.windows};
     }
     case Criterion::kReference: {
       std::vector<behaviour::Window> reference;
-      if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference"};
+      if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference", {}};
       KeepStart(reference, e.seconds);
       const behaviour::Mismatch m = behaviour::CompareRenderings(ours, reference);
       std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {CloseEnough(m), text};
+      return {CloseEnough(m), text, m.windows};
     }
   }
   return {};
 }
 
-int RunSuite(const std::string& dir) {
+void PrintWindows(const Verdict& v) {
+  std::printf("  differing windows (20 ms each):");
+  for (std::size_t w : v.windows) std::printf(" %zu", w);
+  std::printf("\n");
+}
+
+int RunSuite(const std::string& dir, const std::string& only) {
   std::vector<Entry> entries;
   if (!ReadCriteria(dir + "/criteria.txt", entries)) return 2;
   const auto known = ReadKnownFailures(dir + "/known-failures.txt");
   int passed = 0, unexpected = 0;
   std::printf("%-28s %-10s %-6s %s\n", "module", "criterion", "result", "detail");
   for (const Entry& e : entries) {
+    if (!only.empty() && e.module != only) continue;
     std::vector<behaviour::Window> figures;
-    Verdict v{false, "does not load"};
+    Verdict v{false, "does not load", {}};
     if (RenderModule(dir + "/" + e.module + ".xm", figures)) v = Judge(dir, e, figures);
     const bool expectedFailure = known.count(e.module) > 0;
     const char* name = e.criterion == Criterion::kSides ? "sides" : e.criterion == Criterion::kSilence ? "silence" : "reference";
@@ -163,6 +172,7 @@ int RunSuite(const std::string& dir) {
     if (v.pass && expectedFailure) note = "  <- passes now: take it off known-failures.txt";
     if (!v.pass && !expectedFailure) note = "  <- NEW FAILURE";
     std::printf("%-28s %-10s %-6s %s%s\n", e.module.c_str(), name, v.pass ? "pass" : "FAIL", v.detail.c_str(), note.c_str());
+    if (!only.empty()) PrintWindows(v);
     passed += v.pass;
     unexpected += v.pass == expectedFailure;
   }
@@ -187,7 +197,7 @@ int main(int argc, char** argv) {
     std::printf("loudest %.0f sides %d/%d\n", behaviour::Loudest(w), m.differing, m.compared);
     return 0;
   }
-  if (argc == 2 && mode[0] != '-') return RunSuite(mode);
-  std::fprintf(stderr, "usage: music_behaviour_suite DIR | --figures IN.wav OUT.txt | --measure IN.wav\n");
+  if ((argc == 2 || argc == 3) && !mode.empty() && mode[0] != '-') return RunSuite(mode, argc == 3 ? argv[2] : "");
+  std::fprintf(stderr, "usage: music_behaviour_suite DIR [MODULE] | --figures IN.wav OUT.txt | --measure IN.wav\n");
   return 2;
 }

@@ -126,7 +126,7 @@ TEST(ReplayerEffects, NotesThatStartLateOrNotAtAll) {
     m.instruments.emplace_back();  // no samples
     Replayer r(m);
     r.Ticks(6 + c.ticksIntoRow);
-    EXPECT_EQ(r.player().mixer().IsActive(0), c.sounding) << c.what;
+    EXPECT_EQ(r.player().IsSounding(0), c.sounding) << c.what;
   }
   xm::Module m = testmod::Blank(1, 4);
   m.patterns[0].At(1, 0) = {xm::Note("B-7"), 1, 0, 0, 0};
@@ -134,7 +134,7 @@ TEST(ReplayerEffects, NotesThatStartLateOrNotAtAll) {
   m.instruments[0].samples[0].relativeNote = 40;  // B-7 + 40 semitones: beyond the table
   Replayer r(m);
   r.Ticks(7);
-  EXPECT_FALSE(r.player().mixer().IsActive(0)) << "note shifted out of range";
+  EXPECT_FALSE(r.player().IsSounding(0)) << "note shifted out of range";
 }
 
 TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {

@@ -190,7 +190,7 @@ TEST(XmLoader, CutModulesLoadWhatIsThereOrAreRefused) {
     auto player = std::make_unique<engine::Player>();
     player->Start(&out, 8000);
     std::vector<std::int32_t> mix(2 * 4096);
-    for (int tick = 0; tick < 30; ++tick) player->mixer().Mix(mix.data(), std::min(player->RunTick(), 4096u));
+    for (int tick = 0; tick < 30; ++tick) player->Mix(mix.data(), std::min(player->RunTick(), 4096u));
   }
 }
 

@@ -40,7 +40,7 @@ RenderSummary RenderSongTo(const engine::Module& module, const RenderSettings& s
   RenderSummary summary;
   const auto player = std::make_unique<engine::Player>();
   player->Start(&module, settings.rate);
-  player->mixer().SetInterpolation(settings.interpolation);
+  player->SetInterpolation(settings.interpolation);
   RowContext context{&sink, 0, 0.0};
   player->SetRowHook(OnRow, &context);
   std::vector<std::int32_t> mix;
@@ -49,7 +49,7 @@ RenderSummary RenderSongTo(const engine::Module& module, const RenderSettings& s
   while (!player->songEnded() && summary.frames < limit) {
     const std::uint32_t frames = player->RunTick();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
-    player->mixer().Mix(mix.data(), frames);
+    player->Mix(mix.data(), frames);
     // Sized once per tick: a plain loop over it vectorises, a push_back per sample does not.
     pcm.resize(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));

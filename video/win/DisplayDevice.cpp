@@ -137,10 +137,27 @@ void ReadSurfaceFormat() {
   DisplayDevice.blueMask = format.dwBBitMask;
 }
 
+namespace {
+constexpr DWORD kRestoreWaitMs = 2000;
+
+DWORD WINAPI RestoreDisplayModeThread(LPVOID) {
+  DisplayDevice.directDraw->RestoreDisplayMode();
+  return 0;
+}
+}  // namespace
+
 void RestoreVideoMode() {
-  if (RunSettings.windowed.load() == 0 && DisplayDevice.directDraw != nullptr) {
+  if (RunSettings.windowed.load() != 0 || DisplayDevice.directDraw == nullptr) return;
+  // A fatal error may come while the other thread is stuck inside DirectDraw
+  // holding its lock; the message box must show all the same, so the restore
+  // gets a thread of its own and a bounded wait.
+  HANDLE restorer = CreateThread(nullptr, 0, RestoreDisplayModeThread, nullptr, 0, nullptr);
+  if (restorer == nullptr) {
     DisplayDevice.directDraw->RestoreDisplayMode();
+    return;
   }
+  WaitForSingleObject(restorer, kRestoreWaitMs);
+  CloseHandle(restorer);
 }
 
 void ShutDownDisplay() {

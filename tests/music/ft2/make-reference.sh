@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$here/reference"
-grep -v '^#' "$here/criteria.txt" | while read -r module criterion; do
+grep -v "^#" "$here/criteria.txt" | while read -r module criterion _; do
   [ "$criterion" = reference ] || continue
   cp "$here/$module.xm" "$work/"
   openmpt123 --quiet --render --samplerate 44100 --no-float --dither 0 --output-type wav --end-time 60 "$work/$module.xm" >/dev/null

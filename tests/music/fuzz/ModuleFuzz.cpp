@@ -19,7 +19,7 @@ void Play(engine::Player& player, int ticks, std::vector<std::int32_t>& mix) {
   for (int tick = 0; tick < ticks && !player.songEnded(); ++tick) {
     const std::uint32_t frames = player.RunTick();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
-    player.mixer().Mix(mix.data(), frames);
+    player.Mix(mix.data(), frames);
   }
 }
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The interpolations read different neighbours: let the input choose one.
   const engine::Interpolation modes[] = {engine::Interpolation::kNone, engine::Interpolation::kLinear,
                                          engine::Interpolation::kCubic};
-  player->mixer().SetInterpolation(modes[size % 3]);
+  player->SetInterpolation(modes[size % 3]);
   std::vector<std::int32_t> mix;
   Play(*player, kMaxTicks, mix);
   if (player->SetPosition(module->songLength - 1, 0, false)) Play(*player, kTicksAfterResume, mix);

@@ -1,0 +1,67 @@
+// One channel's state in the replayer: the note it plays, its volume and
+// panning, and the memories of its effects.
+#pragma once
+#include <algorithm>
+
+#include "music/Envelope.h"
+#include "music/XmModule.h"
+
+namespace engine {
+
+inline constexpr int kFadeoutFull = 32768;
+
+struct ChannelState {
+  int note = 0;          // last note played, 1..96
+  int instrument = 0;    // 1-based, 0 = none yet: the last number seen
+  int playing = 0;       // 1-based: the instrument of the note that sounds
+  const Sample* sample = nullptr;
+  int sampleVolume = 0, samplePanning = 128;  // what an instrument number recalls
+  int portaDirection = 0;  // 0 still, 1 period rising, 2 period falling
+  int period = 0;        // current period, vibrato and arpeggio not included
+  int targetPeriod = 0;  // tone portamento goal
+  int finetune = 0;
+  int relativeNote = 0;
+  int volume = 0;        // 0..64
+  int panning = 128;     // 0..255
+  int volumeDelta = 0;   // tremolo, tremor: this tick only
+  int periodDelta = 0;   // vibrato: this tick only
+  int arpeggioSemitones = 0;
+  bool arpeggioRelocates = false;  // this tick plays an arpeggio note
+  bool keyOn = false;
+  int fadeout = 32768;
+  int fadeoutSpeed = 0;
+  EnvelopeState volumeEnvelope, panningEnvelope;
+  int autoVibratoPosition = 0;
+  int autoVibratoDepth = 0;  // 1/256 units
+  int autoVibratoSweep = 0;  // added per tick while the key is down
+  // Effect memories, kept per effect as the tracker keeps them.
+  int portaUpSpeed = 0, portaDownSpeed = 0, tonePortaSpeed = 0;
+  int finePortaUp = 0, finePortaDown = 0, extraFinePortaUp = 0, extraFinePortaDown = 0;
+  int vibratoSpeed = 0, vibratoDepth = 0, vibratoPosition = 0, vibratoWave = 0;
+  int tremoloSpeed = 0, tremoloDepth = 0, tremoloPosition = 0, tremoloWave = 0;
+  int volumeSlide = 0, fineVolumeUp = 0, fineVolumeDown = 0;
+  int globalVolumeSlide = 0, panningSlide = 0;
+  int sampleOffset = 0;
+  int retrigVolume = 0, retrigInterval = 0, retrigCounter = 0;
+  int tremor = 0, tremorCounter = 0;
+  bool tremorOn = false, tremorMuted = false;
+  bool glissando = false;
+  int loopRow = 0, loopCount = 0;
+  Cell cell;            // this row's cell
+  bool volumeJumps = false;  // this tick: a set volume, a note or a cut, not a slide
+};
+
+// Every volume command also lifts a tremor's silence.
+inline void SetVolume(ChannelState& ch, int volume) {
+  ch.volume = std::clamp(volume, 0, 64);
+  ch.tremorMuted = false;
+}
+
+// A volume that jumps rather than slides: the voice gets there in 5 ms
+// instead of gliding over the whole tick.
+inline void JumpVolume(ChannelState& ch, int volume) {
+  SetVolume(ch, volume);
+  ch.volumeJumps = true;
+}
+
+}  // namespace engine
