@@ -10,3 +10,7 @@ struct ViewStateRecord {
 
 extern ViewStateRecord ViewState;
 void ResetViewState();
+
+// Sent by another process (the end-to-end tests' probe, a debugging tool) to
+// learn where the music is; answered with BASSMOD_MusicGetPosition's value.
+inline constexpr unsigned WM_DEMO_POSITION = 0x503;

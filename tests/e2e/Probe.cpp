@@ -5,9 +5,17 @@
 //   probe menu     whether a popup menu is open, and where
 //   probe screen   the size of the screen (the desktop's display mode)
 //   probe close T  asks every top-level window whose title contains T to close
+//   probe position where the demo's music is: "position ORDER ROW"
+//   probe away MS  takes the focus from the demo with a window of its own,
+//                  holds it MS milliseconds, then gives it back
+//   probe escape   Escape to the demo's window, wherever the focus is
+//   probe mode W H MS  changes the display mode to WxH from this process,
+//                  holds it MS milliseconds, puts the desktop's mode back and
+//                  hands the focus to the demo as Alt+Tab does
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -94,11 +102,87 @@ BOOL CALLBACK CloseIfTitled(HWND window, LPARAM part) {
   return TRUE;
 }
 
+// The demo answers this message with its music position (shell/win/WindowProc.h).
+constexpr UINT kPositionMessage = 0x503;
+
+HWND DemoWindow() { return FindWindowA("PomeliraWinClass", nullptr); }
+
+int ProbePosition() {
+  DWORD_PTR position = 0;
+  if (DemoWindow() == nullptr ||
+      SendMessageTimeoutA(DemoWindow(), kPositionMessage, 0, 0, SMTO_ABORTIFHUNG, 2000, &position) == 0) {
+    return 2;
+  }
+  std::printf("position %lu %lu\n", static_cast<unsigned long>(LOWORD(position)),
+              static_cast<unsigned long>(HIWORD(position)));
+  return 0;
+}
+
+void PumpFor(DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(10);
+  }
+}
+
+// What a user does with Alt+Tab: another program's window comes to the front
+// and takes the focus; later the demo's window is brought back.
+int ProbeAway(DWORD ms) {
+  HWND demo = DemoWindow();
+  if (demo == nullptr) return 2;
+  HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "probe away", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (other == nullptr) return 2;
+  SetForegroundWindow(other);
+  PumpFor(300);
+  std::printf("away %d\n", GetForegroundWindow() == other ? 1 : 0);
+  std::fflush(stdout);
+  PumpFor(ms > 300 ? ms - 300 : 0);
+  DestroyWindow(other);
+  SwitchToThisWindow(demo, TRUE);   // Alt+Tab's own call: restores a minimised window too
+  PumpFor(300);
+  std::printf("back %d\n", GetForegroundWindow() == demo ? 1 : 0);
+  return 0;
+}
+
+int ProbeModeChange(DWORD width, DWORD height, DWORD ms) {
+  HWND demo = DemoWindow();
+  if (demo == nullptr) return 2;
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = width, mode.dmPelsHeight = height;
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  std::printf("changed %ld\n", static_cast<long>(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN)));
+  std::fflush(stdout);
+  PumpFor(ms);
+  std::printf("restored %ld\n", static_cast<long>(ChangeDisplaySettingsA(nullptr, 0)));
+  SwitchToThisWindow(demo, TRUE);
+  PumpFor(300);
+  std::printf("back %d\n", GetForegroundWindow() == demo ? 1 : 0);
+  return 0;
+}
+
+int ProbeEscape() {
+  HWND demo = DemoWindow();
+  if (demo == nullptr) return 2;
+  PostMessageA(demo, WM_KEYDOWN, VK_ESCAPE, 0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return EnumWindows(CloseIfTitled, reinterpret_cast<LPARAM>(argv[2])) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "away") == 0) return ProbeAway(static_cast<DWORD>(std::atoi(argv[2])));
+  if (argc == 5 && std::strcmp(argv[1], "mode") == 0) {
+    return ProbeModeChange(static_cast<DWORD>(std::atoi(argv[2])), static_cast<DWORD>(std::atoi(argv[3])),
+                           static_cast<DWORD>(std::atoi(argv[4])));
+  }
   if (argc != 2) return 3;
+  if (std::strcmp(argv[1], "position") == 0) return ProbePosition();
+  if (std::strcmp(argv[1], "escape") == 0) return ProbeEscape();
   if (std::strcmp(argv[1], "dialog") == 0) return ProbeDialog();
   if (std::strcmp(argv[1], "window") == 0) return ProbeWindow();
   if (std::strcmp(argv[1], "menu") == 0) return ProbeMenu();

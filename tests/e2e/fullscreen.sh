@@ -70,9 +70,7 @@ if [ -n "$box" ]; then
   pass "picture centred at scale 2; Page Down, Page Up and keypad * change it"
   press p
 else
-  # Still press the keys: they must neither end nor break the run.
-  press Next Prior KP_Multiply KP_Multiply
-  echo "SKIP: presentation not observable: the screen stayed black for 20 s (no running timeline)"
+  fail "the screen stayed black for 20 s"
 fi
 kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended before Escape"
 

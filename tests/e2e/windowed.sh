@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # "Run demo" in a window: size keys, the borderless view, pause, the popup
-# menu on the right button, and Escape ending the run with code 0.
+# menu on the right button, and Escape ending the run with code 0. On a Wine
+# virtual desktop, as ./run starts it on a display without a window manager.
 set -uo pipefail
 source "$(dirname "$0")/common.sh" "$@"
+pw_desktop 1024x768
 
 window_state() { probe window; }
 press() {   # press KEY...: keys to the main window, pointer over it
@@ -19,6 +21,27 @@ client_shot() {   # client_shot FILE: the main window's client area
   rm -f "$1.full.png"
 }
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+lit() { [ "$(convert "$1" -format '%[fx:round(255*maxima)]' info:)" -gt 16 ]; }
+# Pauses on a lit frame (the titles fade through black) and shoots it to FILE.
+pause_on_picture() {   # pause_on_picture FILE
+  local try end
+  for try in 1 2 3 4 5; do
+    end=$((SECONDS + 5))
+    until client_shot "$1"; lit "$1"; do [ "$SECONDS" -lt "$end" ] || break; sleep 0.1; done
+    press p
+    client_shot "$1"
+    lit "$1" && return 0
+    press p
+  done
+  return 1
+}
+# How far apart two shots of the same frame at different sizes are, 0..1:
+# both brought down to the picture's own 320x200 and compared pixel by pixel.
+picture_distance() {
+  convert "$1" -resize '320x200!' "$E2E_OUT/a.png"
+  convert "$2" -resize '320x200!' "$E2E_OUT/b.png"
+  compare -metric RMSE "$E2E_OUT/a.png" "$E2E_OUT/b.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/'
+}
 # Succeeds as soon as the client area differs from FILE, within SECONDS.
 changes_from() {   # changes_from FILE SECONDS
   local end=$((SECONDS + $2))
@@ -58,7 +81,6 @@ pass "windowed run starts with a 320x200 client area"
 client_shot "$E2E_OUT/start.png"
 changes_from "$E2E_OUT/start.png" 12 || fail "the opening titles did not start"
 check_pause "in the titles" 3
-titles_over=$((SECONDS + 10))   # the rest of the titles take 7.3 s
 pass "P pauses and resumes the title fades"
 
 press d
@@ -67,8 +89,17 @@ press s
 expect "client after S" "$(probe_value "$(window_state)" client)" 320x200
 pass "S and D set 320x200 and 640x400"
 
+# The borderless view must show the whole picture over the whole screen:
+# compared, while paused, with the same frame in the 640x400 window.
+press d
+pause_on_picture "$E2E_OUT/view-window.png" || fail "no lit picture to pause on in the titles"
 press f
 state=$(window_state)
+expect "client in the borderless view" "$(probe_value "$state" client)" "$(probe_value "$(probe screen)" screen)"
+client_shot "$E2E_OUT/view-borderless.png"
+distance=$(picture_distance "$E2E_OUT/view-window.png" "$E2E_OUT/view-borderless.png")
+awk -v d="$distance" 'BEGIN { exit !(d < 0.08) }' ||
+  fail "the borderless view does not show the window's picture over the screen (distance $distance)"
 expect "frame in the borderless view" "$(probe_value "$state" frame)" 0
 expect "maximised in the borderless view" "$(probe_value "$state" zoomed)" 1
 expect "topmost in the borderless view" "$(probe_value "$state" topmost)" 1
@@ -77,8 +108,10 @@ state=$(window_state)
 expect "frame after leaving" "$(probe_value "$state" frame)" 1
 expect "maximised after leaving" "$(probe_value "$state" zoomed)" 0
 expect "topmost after leaving" "$(probe_value "$state" topmost)" 0
-expect "client after leaving" "$(probe_value "$state" client)" 320x200
-pass "F enters and leaves the borderless view"
+expect "client after leaving" "$(probe_value "$state" client)" 640x400
+press p
+titles_over=$((SECONDS + 8))   # what is left of the titles takes less than their 7.3 s
+pass "F enters and leaves the borderless view, whose picture fills the screen (distance $distance)"
 press d
 expect "client after the second D" "$(probe_value "$(window_state)" client)" 640x400
 
@@ -92,7 +125,7 @@ if changes_from "$E2E_OUT/cues.png" 25; then
   pass "P pauses and resumes the music-driven pictures"
   client_shot "$E2E_OUT/demo.png"
 else
-  echo "SKIP: pause in the cue list: no cue came within 25 s after the titles (the module does not reach order 2)"
+  fail "no cue picture came within 25 s after the titles"
 fi
 
 # The right button opens the popup menu at the click point.

@@ -129,7 +129,8 @@ pw_wait() {
   while kill -0 "$pid" 2>/dev/null; do
     if [ "$tenths" -ge $((timeout * 10)) ]; then
       pw_log "timeout after ${timeout}s: killing $pid"
-      kill "$pid" 2>/dev/null; sleep 0.2; kill -9 "$pid" 2>/dev/null
+      # Either kill may find it gone already; under set -e that must not end the caller.
+      kill "$pid" 2>/dev/null || true; sleep 0.2; kill -9 "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
       PW_EXIT_CODE=124
       return 0

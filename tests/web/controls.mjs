@@ -67,11 +67,59 @@ async function checkEscapeAndAgain(session) {
   await session.until((r) => r.running === 0, 3000, 'the end of the second run');
 }
 
+// With Music off the song still moves in real time on the silent device,
+// which opens no sound output, and the music keys are greyed as in the
+// window's menu.
+async function checkMusicOff(session) {
+  const { page } = session;
+  await page.click('#options');
+  await start(session, { music: false });
+  await session.until((r) => r.running === 1 && r.cuesShown >= 2, 60000, 'the cues without music');
+  assert.ok(await loudestOver(session, 1000) < kSilent, 'silence with Music off');
+  assert.equal((await session.sound()).state, 'silent', 'no sound output opened with Music off');
+  await page.keyboard.press('KeyM');
+  await page.keyboard.press('NumpadSubtract');
+  const reading = await session.read();
+  assert.deepEqual([reading.muted, reading.volume], [0, 100], 'mute and volume do nothing with Music off');
+  await page.keyboard.press('Escape');
+  await session.until((r) => r.running === 0, 3000, 'the end without music');
+}
+
+// The picture is scaled by a whole number with crisp pixels; F takes the
+// page into the browser's fullscreen and back; A switches the 4:3 view on
+// and off while the demo plays.
+async function checkViewKeys(session) {
+  const { page } = session;
+  const ratio = () => page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return box.width / box.height;
+  });
+  const look = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    return { width: screen.getBoundingClientRect().width, rendering: getComputedStyle(screen).imageRendering };
+  });
+  assert.equal(look.width % 320, 0, `whole-number scale (${look.width} px wide)`);
+  assert.ok(['pixelated', 'crisp-edges'].includes(look.rendering), `crisp pixels (${look.rendering})`);
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullscreen(), 'stage');
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.equal(await ratio(), 320 / 200);
+  await page.keyboard.press('KeyA');
+  assert.equal(await ratio(), 4 / 3);
+  await page.keyboard.press('KeyA');
+  assert.equal(await ratio(), 320 / 200);
+}
+
 await withPage(async (session) => {
   await start(session, { music: true });
   await session.until((r) => r.cuesShown >= 2, 60000, 'the first cues');
   assert.ok(await loudestOver(session, 1000) > kAudible, 'sound while the demo plays');
+  await checkViewKeys(session);
   await checkPause(session);
   await checkMuteAndVolume(session);
   await checkEscapeAndAgain(session);
+  await checkMusicOff(session);
 });

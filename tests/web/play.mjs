@@ -8,6 +8,7 @@ import { cues, titlePictures } from './support/reference.mjs';
 import { descendantsCpuSeconds } from './support/cpu.mjs';
 
 const kWorstLagMs = 500;   // far beyond a frame: only a broken clock gets here
+const kTrailToleranceSeconds = 0.005;   // a few audio render quanta
 
 const threshold = (order, row) => order * 65536 + row;
 const heard = (position) => threshold(position & 0xffff, position >>> 16);
@@ -48,10 +49,21 @@ await withPage(async (session) => {
   const startedAt = Date.now();
   await start(session, { music: true });
   const peaks = [];
+  const trails = [];
+  let underruns = 0;
   await session.until((r) => r.running === 1, 10000, 'the demo to start');
   for (;;) {
     const sound = await session.sound();
-    if (sound) peaks.push(sound.peak);
+    if (sound) {
+      peaks.push(sound.peak);
+      // Before the first chunk is heard, and across a dry spell of the
+      // schedule, there is a gap in which nothing is heard.
+      if (sound.heardFrames > 0 && sound.underruns === underruns) {
+        trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, lead: sound.lead,
+          latency: sound.latency });
+      }
+      underruns = sound.underruns;
+    }
     if ((await session.read()).running === 0) break;
     assert.ok(Date.now() - startedAt < 600000, 'the demo ends within ten minutes');
     await session.page.waitForTimeout(500);
@@ -69,6 +81,14 @@ await withPage(async (session) => {
   assert.equal(lags.length, cues.length, 'every cue measured');
   assert.ok(Math.max(...lags) < kWorstLagMs, `worst cue lag ${Math.max(...lags)} ms`);
 
+  // The position the pictures follow is the one being heard: behind what
+  // the engine has rendered by what is scheduled ahead of the audio clock
+  // plus the output's latency.
+  for (const trail of trails) {
+    assert.ok(Math.abs(trail.seconds - (trail.lead + trail.latency)) < kTrailToleranceSeconds,
+      `heard ${trail.seconds.toFixed(3)} s behind the rendered frames, ` +
+      `with ${trail.lead.toFixed(3)} s scheduled ahead and ${trail.latency.toFixed(3)} s latency`);
+  }
   const loud = peaks.filter((p) => p > 0.01).length;
   assert.ok(loud > peaks.length / 2, `sound in ${loud} of ${peaks.length} looks`);
   console.log(`cues: ${lags.length} shown after the music reached them, ${reading.cuesBeforeMusic} before; ` +

@@ -1,7 +1,8 @@
 // How fast the engine renders the demo's module: whole song, 44.1 kHz
 // stereo, cubic interpolation, the demo's pan separation, in the 512-frame
 // chunks the engine renders in. Prints the real-time factor (seconds of music
-// per second of rendering), best of three. Built natively and for the web
+// per second of rendering), the median of ten runs (the first runs of a
+// just-in-time compiled build are slower; each run is printed). Built natively and for the web
 // (run with node) to compare the two.
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,7 @@ constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kChunkFrames = 512;
 constexpr int kPanSeparation = 40;
 constexpr double kMaxSongSeconds = 900;
-constexpr int kRuns = 3;
+constexpr int kRuns = 10;
 
 struct RunResult {
   double musicSeconds;
@@ -50,14 +51,15 @@ int main() {
     std::fprintf(stderr, "enginebench: the module did not load: %s\n", loaded.error.c_str());
     return 1;
   }
-  double best = 0;
+  std::vector<double> factors;
   for (int run = 0; run < kRuns; ++run) {
     const RunResult result = RenderSong(module);
-    const double factor = result.musicSeconds / result.renderSeconds;
+    factors.push_back(result.musicSeconds / result.renderSeconds);
     std::printf("run %d: %.1f s of music in %.3f s: %.0fx real time\n", run + 1, result.musicSeconds,
-                result.renderSeconds, factor);
-    best = std::max(best, factor);
+                result.renderSeconds, factors.back());
   }
-  std::printf("best: %.0fx real time\n", best);
+  std::sort(factors.begin(), factors.end());
+  std::printf("median: %.0fx real time (slowest %.0fx, fastest %.0fx)\n", (factors[kRuns / 2 - 1] + factors[kRuns / 2]) / 2,
+              factors.front(), factors.back());
   return 0;
 }

@@ -41,8 +41,10 @@ void ResetCanvasDisplay() {
   ClearScreen();
 }
 
-// The canvas never loses its pixels, so the give-up rule is never asked.
+// The canvas never loses its pixels: the give-up rule is never asked and
+// there is nothing to recover.
 void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery) {}
+void RecoverLostDisplay() {}
 
 void ConvertFrame() { ConvertRows(BackBuffer, PixelLut, 32, reinterpret_cast<std::uint8_t*>(frame), kPitch); }
 

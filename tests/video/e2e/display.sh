@@ -92,24 +92,31 @@ full32-stretched  800 600 32 1 1   0   0 800 600
 CASES
 
 # A fatal error in fullscreen: the mode is back by the time the message box
-# shows. The box lives inside the virtual desktop's X window, so Return goes
-# to that window, where the box has the focus.
-if show fatal full 640 480 16 0 2 fatal; then
-  fatal_pid=$PW_LAST_PID fatal_log=$PW_LAST_LOG
+# shows, and dismissing it ends the process with code 0 within a few seconds.
+# The box lives inside the virtual desktop's X window, so Return goes to that
+# window, where the box has the focus. "worker-fatal" raises the error on a
+# second thread while the window's thread answers no messages for a minute.
+expect_fatal_end() {   # label how text
+  local label=$1 how=$2 text=$3
+  show "$label" full 640 480 16 0 2 "$how" || return 0
+  local fatal_pid=$PW_LAST_PID fatal_log=$PW_LAST_LOG i
   for i in $(seq 1 100); do grep -q '^fatal: ' "$fatal_log" && break; sleep 0.1; done
-  grep -q '^fatal: SetEntries failed' <(tr -d '\r' <"$fatal_log") || fail "fatal: no fatal text in the output"
+  grep -q "^fatal: $text" <(tr -d '\r' <"$fatal_log") || fail "$label: no fatal text in the output"
   sleep 1
-  mode=$(pw_run 30 "$exe" mode | sed -n 's/^desktop //p')
-  [ "$mode" = 1024x768x32 ] || fail "fatal: desktop mode $mode while the box shows"
+  mode=$(pw_run 30 "$exe" mode | sed -n 's/^desktop //p') || true
+  [ "$mode" = 1024x768x32 ] || fail "$label: desktop mode $mode while the box shows"
   desktop=$(xdotool search --name 'Wine desktop$' 2>/dev/null | head -n1 || true)
   for i in $(seq 1 10); do
     kill -0 "$fatal_pid" 2>/dev/null || break
     [ -n "$desktop" ] && pw_key "$desktop" Return 2>/dev/null || true
     sleep 0.5
   done
-  pw_wait "$fatal_pid" 10
-  [ "$PW_EXIT_CODE" = 0 ] || fail "fatal: exit code $PW_EXIT_CODE after the box"
-fi
+  pw_wait "$fatal_pid" 5
+  [ "$PW_EXIT_CODE" = 0 ] || fail "$label: exit code $PW_EXIT_CODE after the box"
+  [ "$(pw_run 30 "$exe" mode | sed -n 's/^desktop //p')" = 1024x768x32 ] || fail "$label: desktop mode not kept after exit"
+}
+expect_fatal_end fatal fatal "SetEntries failed"
+expect_fatal_end worker-fatal worker-fatal "Lock failed"
 pw_desktop off
 
 if [ "$failures" -gt 0 ]; then

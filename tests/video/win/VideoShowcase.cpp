@@ -2,12 +2,13 @@
 // spine sets it up, and holds it on screen for a screenshot.
 //
 //   video_showcase window <dir>
-//   video_showcase full <width> <height> <bpp> <stretch 0|1> <scale> [fatal] <dir>
+//   video_showcase full <width> <height> <bpp> <stretch 0|1> <scale> [fatal|worker-fatal] <dir>
 //   video_showcase mode                      prints the current desktop mode
 //
 // It writes <dir>/ready (with the client origin) once the frame is shown and
 // waits for <dir>/stop; "fatal" then ends through FatalError instead of the
-// normal shutdown. It prints the desktop mode before set-up and after shutdown.
+// normal shutdown; "worker-fatal" raises it on a second thread while the
+// window's thread is busy and answers no messages. It prints the desktop mode before set-up and after shutdown.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,20 @@ void HoldUntilStop(const char* dir) {
   }
 }
 
+DWORD WINAPI RaiseFatalError(LPVOID) {
+  FatalError("Lock failed");
+}
+
+// The window thread stuck for a minute, as inside DirectDraw's own handling
+// of a focus change; the box on the other thread must end the run long before.
+[[noreturn]] void FatalOnWorkerWhileBusy() {
+  CreateThread(nullptr, 0, RaiseFatalError, nullptr, 0, nullptr);
+  Sleep(60000);
+  std::printf("still running: the fatal error did not end the process\n");
+  std::fflush(stdout);
+  ExitProcess(3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,11 +112,12 @@ int main(int argc, char** argv) {
   const bool windowed = argc == 3 && std::strcmp(argv[1], "window") == 0;
   const bool fullscreen = argc >= 8 && std::strcmp(argv[1], "full") == 0;
   if (!windowed && !fullscreen) {
-    std::fprintf(stderr, "usage: video_showcase window DIR | full W H BPP STRETCH SCALE [fatal] DIR | mode\n");
+    std::fprintf(stderr, "usage: video_showcase window DIR | full W H BPP STRETCH SCALE [fatal|worker-fatal] DIR | mode\n");
     return 2;
   }
   const char* dir = argv[argc - 1];
   const bool endFatally = argc == 9 && std::strcmp(argv[7], "fatal") == 0;
+  const bool endFatallyOnWorker = argc == 9 && std::strcmp(argv[7], "worker-fatal") == 0;
   PrintDesktopMode("before");
   showBox = SetFatalErrorSink(PrintThenShowBox);
 
@@ -136,6 +152,7 @@ int main(int argc, char** argv) {
   HoldUntilStop(dir);
 
   if (endFatally) FatalError("SetEntries failed");
+  if (endFatallyOnWorker) FatalOnWorkerWhileBusy();
   ShutDownDisplay();
   PrintDesktopMode("after");
   return 0;
