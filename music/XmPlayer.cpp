@@ -27,7 +27,7 @@ void Player::Reset() {
   tick_ = 0;
   patternDelay_ = patternDelayLeft_ = 0;
   delayRepeat_ = false;
-  jumpPending_ = breakPending_ = loopPending_ = jumpOrderSet_ = false;
+  jumpPending_ = loopPending_ = jumpOrderSet_ = false;
   breakRow_ = 0;
   songEnded_ = false;
   tickFramesLeft_ = 0;
@@ -52,7 +52,7 @@ bool Player::SetPosition(int order, int row, bool resetState) {
   tick_ = 0;
   patternDelayLeft_ = 0;
   delayRepeat_ = false;
-  jumpPending_ = breakPending_ = loopPending_ = jumpOrderSet_ = false;
+  jumpPending_ = loopPending_ = jumpOrderSet_ = false;
   breakRow_ = 0;
   songEnded_ = false;
   visits_.Clear();

@@ -99,8 +99,11 @@ class Player {
   int tick_ = 0, speed_ = 6, tempo_ = 125, globalVolume_ = 64;
   int patternDelay_ = 0, patternDelayLeft_ = 0;
   bool delayRepeat_ = false;
-  bool jumpPending_ = false, breakPending_ = false, loopPending_ = false;
-  bool jumpOrderSet_ = false;
+  // What the row's effects ask of the next row, as the tracker keeps it: a
+  // jump or break leaves the pattern, a loop goes back in it, and both go to
+  // the one break row, which stays set after a loop until the pattern ends.
+  bool jumpPending_ = false, loopPending_ = false;
+  bool jumpOrderSet_ = false;  // Bxx named the order; otherwise the next one
   int jumpOrder_ = 0, breakRow_ = 0;
   bool songEnded_ = false;
   RowVisits visits_;
