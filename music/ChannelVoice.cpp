@@ -35,11 +35,11 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
   if (ins) {
     if (ins->volumeEnvelope.enabled) {
       TickEnvelope(ins->volumeEnvelope, ch.volumeEnvelope, ch.keyOn);
-      envelopeVolume = ch.volumeEnvelope.level;
+      envelopeVolume = ch.volumeEnvelope.output;
     }
     if (ins->panningEnvelope.enabled) {
       TickEnvelope(ins->panningEnvelope, ch.panningEnvelope, ch.keyOn);
-      envelopePanning = ch.panningEnvelope.level;
+      envelopePanning = ch.panningEnvelope.output;
     }
     if (ins->vibratoDepth) autoVibrato = AutoVibrato(ch, *ins);
   }

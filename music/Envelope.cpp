@@ -48,7 +48,14 @@ void TickEnvelope(const Envelope& e, EnvelopeState& s, bool sustained) {
       s.step = StepTowards(e, next);
     }
   }
-  s.level = std::clamp(s.level, 0, 64 * kEnvelopeOne);
+  // Past full level the tracker reads its 16-bit value as silence, or as full
+  // past twice that, and stops the line.
+  s.output = s.level;
+  if (s.level > 64 * kEnvelopeOne) {
+    s.output = s.level > 128 * kEnvelopeOne ? 64 * kEnvelopeOne : 0;
+    s.step = 0;
+  }
+  s.output = std::max(s.output, 0);
 }
 
 void ReleaseEnvelope(const Envelope& e, EnvelopeState& s) {
@@ -58,16 +65,32 @@ void ReleaseEnvelope(const Envelope& e, EnvelopeState& s) {
 
 void SetEnvelopePosition(const Envelope& e, EnvelopeState& s, int tick) {
   s.counter = (tick - 1) & 0xFFFF;
-  int p = 0;
-  while (p < e.count && Point(e, p).tick < tick) ++p;
-  s.point = p;
-  if (p == 0 || p >= e.count) {
-    s.step = 0;
-    s.level = Point(e, std::min(p, e.count - 1)).value * kEnvelopeOne;
-    return;
+  int p = 0, offset = tick;
+  bool onPoint = true;  // the level goes to a point's value, without a line
+  if (e.count > 1) {
+    p = 1;
+    for (int i = 0; i < e.count - 1; ++i, ++p) {
+      if (offset >= Point(e, p).tick) continue;
+      --p;
+      offset -= Point(e, p).tick;
+      if (offset == 0) {
+        onPoint = false;
+      } else if (Point(e, p + 1).tick > Point(e, p).tick) {
+        const int rise = (Point(e, p + 1).value - Point(e, p).value) & 0xFF;
+        s.step = rise * kEnvelopeOne / (Point(e, p + 1).tick - Point(e, p).tick);
+        s.level = s.step * (offset - 1) + (Point(e, p).value & 0xFF) * kEnvelopeOne;
+        ++p;
+        onPoint = false;
+      }
+      break;
+    }
+    if (onPoint) --p;
   }
-  s.step = StepTowards(e, p);
-  s.level = Point(e, p - 1).value * kEnvelopeOne + s.step * (tick - 1 - Point(e, p - 1).tick);
+  if (onPoint) {
+    s.step = 0;
+    s.level = (Point(e, p).value & 0xFF) * kEnvelopeOne;
+  }
+  s.point = std::clamp(p, 0, std::max(e.count - 1, 0));
 }
 
 }  // namespace engine

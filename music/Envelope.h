@@ -12,8 +12,9 @@ namespace engine {
 struct EnvelopeState {
   int counter = 0;   // ticks since the start, 16 bits as in the tracker
   int point = 0;     // the point the level is heading for
-  int level = 0;     // 0..64 in 1/256 steps
+  int level = 0;     // in 1/256 steps; may run past 64 after effect L
   int step = 0;      // per tick, towards `point`
+  int output = 0;    // what the voice gets: 0..64 in 1/256 steps
 };
 
 // Level values are 1/256 of an envelope unit.
@@ -27,8 +28,9 @@ void TickEnvelope(const Envelope& e, EnvelopeState& s, bool sustained);
 // Key-off: a counter that has reached its point goes back one tick, so the
 // next tick reads that point again and heads on past the sustain.
 void ReleaseEnvelope(const Envelope& e, EnvelopeState& s);
-// Effect L: puts the counter at `tick` with the level where the line between
-// its two points has it.
+// Effect L, as the tracker does it: the counter goes to `tick`, the level to
+// where the line between its two points has it, computed on 8-bit point
+// values (so a falling line rises); exactly on a point, the level is left.
 void SetEnvelopePosition(const Envelope& e, EnvelopeState& s, int tick);
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
+#include "music/Envelope.h"
 #include "music/Mixer.h"
 #include "music/Voice.h"
 
@@ -44,6 +46,37 @@ TEST(Voice, WaveformsAndArpeggioTable) {
   EXPECT_EQ(engine::Waveform(3, 40, 40), -255) << "the fourth shape is square";
   const int steps[][2] = {{4, 1}, {5, 2}, {6, 0}, {16, 0}, {17, 2}, {31, 2}};
   for (const auto& s : steps) EXPECT_EQ(engine::ArpeggioStep(s[0]), s[1]) << "ticks left " << s[0];
+}
+
+engine::Envelope Points(std::initializer_list<engine::EnvelopePoint> points) {
+  engine::Envelope e;
+  for (const auto& p : points) e.points[static_cast<std::size_t>(e.count++)] = p;
+  e.enabled = true;
+  return e;
+}
+
+TEST(Voice, EnvelopePositionSetAsTheTrackerSetsIt) {
+  struct Case {
+    const char* what;
+    engine::Envelope envelope;
+    int tick;
+    int output;  // after the next tick
+  };
+  const Case cases[] = {
+      {"on a rising line", Points({{0, 0}, {10, 40}}), 5, 20 * engine::kEnvelopeOne},
+      {"on a falling line: read as 8-bit, it rises past full", Points({{0, 64}, {10, 0}}), 5, 64 * engine::kEnvelopeOne},
+      {"exactly on a point: reached on the next tick", Points({{0, 64}, {10, 0}, {20, 32}}), 10, 0},
+      {"past the last point", Points({{0, 64}, {10, 16}}), 30, 16 * engine::kEnvelopeOne},
+  };
+  for (const Case& c : cases) {
+    engine::EnvelopeState s;
+    engine::RestartEnvelope(s);
+    engine::TickEnvelope(c.envelope, s, false);
+    engine::SetEnvelopePosition(c.envelope, s, c.tick);
+    engine::TickEnvelope(c.envelope, s, false);
+    EXPECT_EQ(s.counter, c.tick) << c.what;
+    EXPECT_EQ(s.output, c.output) << c.what;
+  }
 }
 
 TEST(Voice, PingPongLoopCyclesInTwiceItsLength) {
