@@ -91,10 +91,10 @@ void Player::RowEffects(int c, ChannelState& ch) {
     case Effect::kExtraFinePorta:
       if (x == kExtraFinePortaUp) {
         if (y) ch.extraFinePortaUp = y;
-        ch.period = std::max(ch.period - ch.extraFinePortaUp, kMinPeriod);
+        SetPeriod(ch, std::max(ch.period - ch.extraFinePortaUp, kMinPeriod));
       } else if (x == kExtraFinePortaDown) {
         if (y) ch.extraFinePortaDown = y;
-        ch.period = std::min(ch.period + ch.extraFinePortaDown, kMaxPeriod);
+        SetPeriod(ch, std::min(ch.period + ch.extraFinePortaDown, kMaxPeriod));
       }
       break;
     default: break;
@@ -105,11 +105,11 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
   switch (static_cast<Extended>(x)) {
     case Extended::kFinePortaUp:
       if (y) ch.finePortaUp = y;
-      ch.period = std::max(ch.period - ch.finePortaUp * 4, kMinPeriod);
+      SetPeriod(ch, std::max(ch.period - ch.finePortaUp * 4, kMinPeriod));
       break;
     case Extended::kFinePortaDown:
       if (y) ch.finePortaDown = y;
-      ch.period = std::min(ch.period + ch.finePortaDown * 4, kMaxPeriod);
+      SetPeriod(ch, std::min(ch.period + ch.finePortaDown * 4, kMaxPeriod));
       break;
     case Extended::kGlissando: ch.glissando = y != 0; break;
     case Extended::kVibratoWave: ch.vibratoWave = y; break;
@@ -154,16 +154,16 @@ void Player::TonePorta(ChannelState& ch) {
     ch.period += ch.tonePortaSpeed * 4;
     if (ch.period >= ch.targetPeriod) ch.portaDirection = 1, ch.period = ch.targetPeriod;
   }
-  if (ch.glissando) ch.periodDelta += periods_.Relocate(ch.period, 0, ch.finetune) - ch.period;
+  ch.periodDelta = ch.glissando ? periods_.Relocate(ch.period, 0, ch.finetune) - ch.period : 0;
 }
 
 void Player::Vibrato(ChannelState& ch) {
-  ch.periodDelta += (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
+  ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
   ch.vibratoPosition = (ch.vibratoPosition + ch.vibratoSpeed) & 63;
 }
 
 void Player::Tremolo(ChannelState& ch) {
-  ch.volumeDelta += (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
+  ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
   ch.tremoloPosition = (ch.tremoloPosition + ch.tremoloSpeed) & 63;
 }
 
@@ -191,7 +191,7 @@ void Player::MultiRetrig(int c, ChannelState& ch) {
 }
 
 void Player::TickEffects(int c, ChannelState& ch) {
-  ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
+  ch.arpeggioSemitones = 0;
   ch.arpeggioRelocates = false;
   const int p = ch.cell.param, x = p >> 4, y = p & 15;
   VolumeColumnTick(ch);
@@ -201,10 +201,11 @@ void Player::TickEffects(int c, ChannelState& ch) {
         const int step = ArpeggioStep(speed_ - tick_);
         ch.arpeggioSemitones = step == 1 ? x : step == 2 ? y : 0;
         ch.arpeggioRelocates = step != 0;
+        if (step == 0) ch.periodDelta = 0;
       }
       break;
-    case Effect::kPortaUp: ch.period = std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod); break;
-    case Effect::kPortaDown: ch.period = std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod); break;
+    case Effect::kPortaUp: SetPeriod(ch, std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod)); break;
+    case Effect::kPortaDown: SetPeriod(ch, std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod)); break;
     case Effect::kTonePorta: TonePorta(ch); break;
     case Effect::kVibrato: Vibrato(ch); break;
     case Effect::kTonePortaVolumeSlide: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;

@@ -76,7 +76,7 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
   ch.samplePanning = sample->panning;
   const bool finetuneEffect = Has(effects, Extended::kFinetune);
   ch.finetune = finetuneEffect ? ((effects.param & 15) - 8) * 16 : sample->finetune;
-  if (real > 0) ch.period = periods_.NotePeriod(real, ch.finetune);
+  if (real > 0) SetPeriod(ch, periods_.NotePeriod(real, ch.finetune));
   std::uint32_t start = 0;
   if (Has(effects, Effect::kSampleOffset)) {
     if (effects.param) ch.sampleOffset = effects.param;

@@ -23,8 +23,11 @@ struct ChannelState {
   int relativeNote = 0;
   int volume = 0;        // 0..64
   int panning = 128;     // 0..255
-  int volumeDelta = 0;   // tremolo, tremor: this tick only
-  int periodDelta = 0;   // vibrato: this tick only
+  // What tremolo adds to the volume and vibrato or glissando to the period.
+  // As in the tracker they stay until something sets the volume or the
+  // period again, so a bend can outlast its effect.
+  int volumeDelta = 0;
+  int periodDelta = 0;
   int arpeggioSemitones = 0;
   bool arpeggioRelocates = false;  // this tick plays an arpeggio note
   bool keyOn = false;
@@ -60,6 +63,13 @@ struct ChannelState {
 inline void SetVolume(ChannelState& ch, int volume) {
   ch.volume = std::clamp(volume, 0, 64);
   ch.tremorMuted = false;
+  ch.volumeDelta = 0;
+}
+
+// A slide or a new note puts the period where the channel says, unbent.
+inline void SetPeriod(ChannelState& ch, int period) {
+  ch.period = period;
+  ch.periodDelta = 0;
 }
 
 // A panning command: the voice follows it.

@@ -123,21 +123,19 @@ void Player::ProcessTick() {
 
 void Player::StartChannelRow(int c, ChannelState& ch) {
   const Cell* cell = module_->CellAt(pattern_, row_, c);
+  const Cell previous = ch.cell;
   ch.cell = cell ? *cell : Cell{};
-  ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
+  ch.arpeggioSemitones = 0;
   ch.arpeggioRelocates = false;
+  // A bend lasts into the new row unless an arpeggio, or an effect-column
+  // vibrato that does not go on, ended with the last one: as in the tracker,
+  // a volume-column vibrato leaves the note bent.
+  const auto vibrates = [](const Cell& x) {
+    return Has(x, Effect::kVibrato) || Has(x, Effect::kVibratoVolumeSlide);
+  };
+  const bool arpeggioEnded = Has(previous, Effect::kArpeggio) && previous.param != 0;
+  if (arpeggioEnded || (vibrates(previous) && !vibrates(ch.cell))) ch.periodDelta = 0;
   ReadCell(c, ch);
-  // A vibrato that goes on stays bent through the row's first tick, at its
-  // current position: the tracker does not move it there.
-  const bool vibratoGoesOn = Has(ch.cell, Effect::kVibrato) || Has(ch.cell, Effect::kVibratoVolumeSlide) ||
-                             VolumeColumnOf(ch.cell) == VolumeColumn::kVibrato;
-  const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
-  if (vibratoGoesOn && !newNote) {
-    ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
-  }
-  if (Has(ch.cell, Effect::kTremolo) && !newNote) {
-    ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
-  }
 }
 
 void Player::EnterOrder(int order, int row) {
