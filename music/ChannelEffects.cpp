@@ -32,7 +32,7 @@ void Player::VolumeColumnRow(ChannelState& ch) {
   switch (VolumeColumnOf(ch.cell)) {
     case VolumeColumn::kFineSlideDown: SetVolume(ch, ch.volume - x); break;
     case VolumeColumn::kFineSlideUp: SetVolume(ch, ch.volume + x); break;
-    case VolumeColumn::kVibratoSpeed: if (x) ch.vibratoSpeed = x; break;
+    case VolumeColumn::kVibratoSpeed: ch.vibratoSpeed = x; break;  // no memory: A0 stops it
     case VolumeColumn::kVibrato: if (x) ch.vibratoDepth = x; break;
     case VolumeColumn::kSetPanning: SetPanning(ch, x * 16); break;
     default: break;
