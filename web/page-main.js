@@ -65,14 +65,30 @@ function startDemo(choices) {
   running = true;
   // The music may start only now, inside the click: the program opens its
   // sound before its first wait.
-  Module.ccall('pomeliraPlay', null, ['number', 'number'], [choices.music ? 1 : 0, choices.loop ? 1 : 0], { async: true })
-    .then(() => {
-      if (!running) return;   // a fatal error already said why
-      running = false;
-      if (document.fullscreenElement) document.exitFullscreen();
-      show('ended');
-      elements.again.focus();
-    });
+  let played;
+  try {
+    played = Promise.resolve(Module.ccall('pomeliraPlay', null, ['number', 'number'],
+      [choices.music ? 1 : 0, choices.loop ? 1 : 0], { async: true }));
+  } catch (error) {
+    played = Promise.reject(error);
+  }
+  played.then(demoEnded, demoFailed);
+}
+
+function demoEnded() {
+  if (!running) return;
+  running = false;
+  if (document.fullscreenElement) document.exitFullscreen();
+  show('ended');
+  elements.again.focus();
+}
+
+// A fatal error has already said why and stopped the program; anything else
+// that stops it is said here rather than leaving a dead picture.
+function demoFailed(error) {
+  if (!running) return;
+  if (document.fullscreenElement) document.exitFullscreen();
+  Module.page.fatal('the demo stopped (' + (error && error.message ? error.message : error) + ')');
 }
 
 elements['setup-form'].addEventListener('submit', (event) => {

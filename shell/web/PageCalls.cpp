@@ -7,7 +7,7 @@
 
 #include "music/Bassmod.h"
 #include "sequencer/WorkerStatus.h"
-#include "shell/web/CueLag.h"
+#include "shell/CueLag.h"
 #include "shell/web/PageShell.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "sequencer/web/FrameClock.h"
 #include "shell/MusicStartup.h"
 #include "shell/RunSettings.h"
-#include "shell/web/CueLag.h"
+#include "shell/CueLag.h"
 #include "video/web/CanvasDisplay.h"
 
 PageStateRecord PageState;

@@ -85,14 +85,21 @@ async function checkMusicOff(session) {
   await session.until((r) => r.running === 0, 3000, 'the end without music');
 }
 
-// F takes the page into the browser's fullscreen and back; A switches the
-// 4:3 view on and off while the demo plays.
+// The picture is scaled by a whole number with crisp pixels; F takes the
+// page into the browser's fullscreen and back; A switches the 4:3 view on
+// and off while the demo plays.
 async function checkViewKeys(session) {
   const { page } = session;
   const ratio = () => page.evaluate(() => {
     const box = document.getElementById('screen').getBoundingClientRect();
     return box.width / box.height;
   });
+  const look = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    return { width: screen.getBoundingClientRect().width, rendering: getComputedStyle(screen).imageRendering };
+  });
+  assert.equal(look.width % 320, 0, `whole-number scale (${look.width} px wide)`);
+  assert.ok(['pixelated', 'crisp-edges'].includes(look.rendering), `crisp pixels (${look.rendering})`);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
   await page.keyboard.press('KeyF');
   await page.waitForFunction(() => document.fullscreenElement !== null);

@@ -50,13 +50,19 @@ await withPage(async (session) => {
   await start(session, { music: true });
   const peaks = [];
   const trails = [];
+  let underruns = 0;
   await session.until((r) => r.running === 1, 10000, 'the demo to start');
   for (;;) {
     const sound = await session.sound();
     if (sound) {
       peaks.push(sound.peak);
-      trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, lead: sound.lead,
-        latency: sound.latency });
+      // Before the first chunk is heard, and across a dry spell of the
+      // schedule, there is a gap in which nothing is heard.
+      if (sound.heardFrames > 0 && sound.underruns === underruns) {
+        trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, lead: sound.lead,
+          latency: sound.latency });
+      }
+      underruns = sound.underruns;
     }
     if ((await session.read()).running === 0) break;
     assert.ok(Date.now() - startedAt < 600000, 'the demo ends within ten minutes');

@@ -28,7 +28,7 @@ struct RunResult {
 RunResult RenderSong(const engine::Module& module) {
   engine::Player player;
   player.Start(&module, kRate);
-  player.mixer().SetInterpolation(engine::Interpolation::kCubic);
+  player.SetInterpolation(engine::Interpolation::kCubic);
   player.SetPanSeparation(kPanSeparation);
   std::vector<std::int32_t> mix(2 * kChunkFrames);
   std::int64_t sink = 0;

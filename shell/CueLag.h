@@ -1,4 +1,4 @@
-// How late each cue picture reaches the canvas after the music the listener
+// How late each cue picture reaches the screen after the music the listener
 // hears has reached the cue's row: measured at every present, in the same
 // terms as the capture's summary (worst and median over the pass).
 #pragma once

@@ -1,4 +1,4 @@
-#include "shell/web/CueLag.h"
+#include "shell/CueLag.h"
 
 #include "music/Engine.h"
 #include "music/Output.h"
