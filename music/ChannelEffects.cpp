@@ -34,7 +34,7 @@ void Player::VolumeColumnRow(ChannelState& ch) {
     case VolumeColumn::kFineSlideUp: SetVolume(ch, ch.volume + x); break;
     case VolumeColumn::kVibratoSpeed: if (x) ch.vibratoSpeed = x; break;
     case VolumeColumn::kVibrato: if (x) ch.vibratoDepth = x; break;
-    case VolumeColumn::kSetPanning: ch.panning = x * 16; break;
+    case VolumeColumn::kSetPanning: SetPanning(ch, x * 16); break;
     default: break;
   }
 }
@@ -45,8 +45,8 @@ void Player::VolumeColumnTick(ChannelState& ch) {
     case VolumeColumn::kSlideDown: SetVolume(ch, ch.volume - x); break;
     case VolumeColumn::kSlideUp: SetVolume(ch, ch.volume + x); break;
     case VolumeColumn::kVibrato: Vibrato(ch); break;
-    case VolumeColumn::kPanSlideLeft: ch.panning = ch.panning < x || x == 0 ? 0 : ch.panning - x; break;  // D0 goes hard left
-    case VolumeColumn::kPanSlideRight: ch.panning = std::min(ch.panning + x, 255); break;
+    case VolumeColumn::kPanSlideLeft: SetPanning(ch, ch.panning < x || x == 0 ? 0 : ch.panning - x); break;  // D0: hard left
+    case VolumeColumn::kPanSlideRight: SetPanning(ch, std::min(ch.panning + x, 255)); break;
     case VolumeColumn::kTonePorta: TonePorta(ch); break;
     default: break;
   }
@@ -61,7 +61,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
     case Effect::kVibrato: if (x) ch.vibratoSpeed = x; if (y) ch.vibratoDepth = y; break;
     case Effect::kTonePortaVolumeSlide: case Effect::kVibratoVolumeSlide: case Effect::kVolumeSlide: if (p) ch.volumeSlide = p; break;
     case Effect::kTremolo: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
-    case Effect::kSetPanning: ch.panning = p; break;
+    case Effect::kSetPanning: SetPanning(ch, p); break;
     case Effect::kPositionJump:
       jumpOrder_ = p;
       jumpOrderSet_ = jumpPending_ = true;
@@ -229,7 +229,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
     case Effect::kKeyOff: if ((tick_ & 31) == (p & 15)) KeyOff(ch); break;
     case Effect::kPanningSlide: {
       const int right = ch.panningSlide >> 4, left = ch.panningSlide & 15;
-      ch.panning = right ? std::min(ch.panning + right, 255) : std::max(ch.panning - left, 0);
+      SetPanning(ch, right ? std::min(ch.panning + right, 255) : std::max(ch.panning - left, 0));
       break;
     }
     case Effect::kMultiRetrig: if (ch.retrigInterval) MultiRetrig(c, ch); break;

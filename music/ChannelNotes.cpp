@@ -10,7 +10,7 @@ namespace engine {
 // plays (or last played): the tracker keeps them aside at each note.
 void Player::RecallSampleVolume(ChannelState& ch) {
   JumpVolume(ch, ch.sampleVolume);
-  ch.panning = ch.samplePanning;
+  SetPanning(ch, ch.samplePanning);
 }
 
 void Player::RestartEnvelopes(ChannelState& ch) {
@@ -69,12 +69,14 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
   }
   ch.relativeNote = sample->relativeNote;
   const int real = note + ch.relativeNote;
-  if (real < 1 || real > 119) return;  // out of the tracker's range: the note is not played
+  // Out of the tracker's range the note is not played; exactly one below it
+  // the sample starts at the period the channel had (none: it stands still).
+  if (real < 0 || real > 119) return;
   ch.sampleVolume = sample->volume;
   ch.samplePanning = sample->panning;
   const bool finetuneEffect = Has(effects, Extended::kFinetune);
   ch.finetune = finetuneEffect ? ((effects.param & 15) - 8) * 16 : sample->finetune;
-  ch.period = periods_.NotePeriod(real, ch.finetune);
+  if (real > 0) ch.period = periods_.NotePeriod(real, ch.finetune);
   std::uint32_t start = 0;
   if (Has(effects, Effect::kSampleOffset)) {
     if (effects.param) ch.sampleOffset = effects.param;
@@ -82,6 +84,7 @@ void Player::StartTone(int c, ChannelState& ch, int note, const Cell& effects) {
   }
   mixer_.Trigger(c, module_->sampleData.data(), *sample, start);
   ch.volumeJumps = true;
+  ch.panningWaits = false;
 }
 
 // Tone portamento sets a new goal for the note that sounds; it never starts
@@ -154,8 +157,13 @@ void Player::DelayedNote(int c, ChannelState& ch) {
   if (cell.instrument) RecallSampleVolume(ch);
   RestartEnvelopes(ch);
   const int v = cell.volume;
-  if (VolumeColumnSetsVolume(cell)) JumpVolume(ch, v - 0x10);
-  else if (VolumeColumnOf(cell) == VolumeColumn::kSetPanning) ch.panning = (v & 15) * 16;
+  if (VolumeColumnSetsVolume(cell)) {
+    JumpVolume(ch, v - 0x10);
+  } else if (VolumeColumnOf(cell) == VolumeColumn::kSetPanning) {
+    // Only a note or an instrument number on this tick carries it to the voice.
+    ch.panningWaits = ch.panningWaits || (cell.note == kNoteKeyOff && !cell.instrument);
+    ch.panning = (v & 15) * 16;
+  }
 }
 
 }  // namespace engine

@@ -49,12 +49,23 @@ struct ChannelState {
   int loopRow = 0, loopCount = 0;
   Cell cell;            // this row's cell
   bool volumeJumps = false;  // this tick: a set volume, a note or a cut, not a slide
+  // The tracker hands a new panning to the voice only with a note, an
+  // instrument number or a panning command; the one a delayed key-off's
+  // volume column sets waits for the next of those.
+  int voicePanning = 128;
+  bool panningWaits = false;
 };
 
 // Every volume command also lifts a tremor's silence.
 inline void SetVolume(ChannelState& ch, int volume) {
   ch.volume = std::clamp(volume, 0, 64);
   ch.tremorMuted = false;
+}
+
+// A panning command: the voice follows it.
+inline void SetPanning(ChannelState& ch, int panning) {
+  ch.panning = panning;
+  ch.panningWaits = false;
 }
 
 // A volume that jumps rather than slides: the voice gets there in 5 ms

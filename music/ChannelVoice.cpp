@@ -43,12 +43,17 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
     }
     if (ins->vibratoDepth) autoVibrato = AutoVibrato(ch, *ins);
   }
+  if (!ch.panningWaits || (ins && ins->panningEnvelope.enabled)) {
+    ch.voicePanning = ch.panning;
+    ch.panningWaits = false;
+  }
   if (!ch.sample) return;
   // A tremor that ends while off keeps the channel silent until its volume is set.
   const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
   const double level = volume / 64.0 * envelopeVolume / (64.0 * kEnvelopeOne) * ch.fadeout / static_cast<double>(kFadeoutFull) *
                        globalVolume_ / 64.0;
-  int pan = ch.panning + (envelopePanning - 32 * kEnvelopeOne) * (128 - std::abs(ch.panning - 128)) / (32 * kEnvelopeOne);
+  const int base = ch.voicePanning;
+  int pan = base + (envelopePanning - 32 * kEnvelopeOne) * (128 - std::abs(base - 128)) / (32 * kEnvelopeOne);
   pan = std::clamp(pan, 0, 255);
   pan = 128 + (pan - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);

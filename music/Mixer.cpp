@@ -22,9 +22,11 @@ inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
   rate_ = rate ? rate : 44100;
-  // 5 ms, the tracker's own ramp for a volume that jumps: long enough to hide
-  // steps, short enough to keep attacks sharp.
-  rampLength_ = std::max(8, static_cast<int>(rate_ / 200));
+  // A note starts over 5 ms, short enough to keep attacks sharp. A volume
+  // that jumps or a note that is cut takes 10 ms: what FT2's own recordings
+  // show at a cut or a tremor's edge (delay3, TremorInstr).
+  attackLength_ = std::max(8, static_cast<int>(rate_ / 200));
+  rampLength_ = std::max(8, static_cast<int>(rate_ / 100));
 }
 
 void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
@@ -32,6 +34,7 @@ void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
   v.targetRight = right;
   v.rampFrames = frames;
   v.glide = frames > rampLength_;
+  v.starting = false;
   v.rampLeft = (left - v.gainLeft) / static_cast<float>(frames);
   v.rampRight = (right - v.gainRight) / static_cast<float>(frames);
 }
@@ -62,6 +65,7 @@ void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, 
   v.loopEnd = sample.loopStart + sample.loopLength;
   v.position = Frames(start);
   v.active = true;
+  v.starting = true;
 }
 
 void Mixer::Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames) {
@@ -76,7 +80,8 @@ void Mixer::Update(int channel, double frequency, float left, float right, bool 
   v.step = static_cast<std::int64_t>(step);
   // Most ticks leave a note's level alone; only a change needs a glide.
   if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) {
-    StartRamp(v, left, right, jump ? rampLength_ : static_cast<int>(std::max<std::uint32_t>(glideFrames, 1)));
+    const int jumpLength = v.starting ? attackLength_ : rampLength_;
+    StartRamp(v, left, right, jump ? jumpLength : static_cast<int>(std::max<std::uint32_t>(glideFrames, 1)));
   }
 }
 

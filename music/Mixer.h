@@ -26,6 +26,7 @@ struct Voice {
   float rampLeft = 0, rampRight = 0;
   int rampFrames = 0;
   bool glide = false;  // the ramp spans a tick: it may move in small steps
+  bool starting = false;  // triggered, not yet given its level
   bool stopAfterRamp = false;
 };
 
@@ -60,6 +61,7 @@ class Mixer {
   std::array<Voice, kMaxChannels * 2> voices_{};
   std::uint32_t rate_ = 44100;
   int rampLength_ = 64;
+  int attackLength_ = 32;
   Interpolation interpolation_ = Interpolation::kCubic;
 };
 

@@ -84,7 +84,8 @@ int PeriodTable::Relocate(int period, int semitones, int finetune) const {
 // and a slide down runs into silence, a burst far above hearing, then a
 // falling sweep again.
 double PeriodTable::Frequency(int period) const {
-  period = std::clamp(period, kMinPeriod, 0xFFFF);
+  if (period <= 0) return 0;  // no period yet
+  period = std::min(period, 0xFFFF);
   if (!linear_) return 8363.0 * 1712.0 / period;
   const int index = (9216 - period) & 0xFFFF;
   const int shift = (14 - index / 768) & 31;

@@ -91,13 +91,24 @@ std::uint32_t Player::TickFrames() const {
 
 void Player::ProcessTick() {
   if (!module_) return;
-  if (tick_ == 0 && !delayRepeat_) {
-    StartRow();
-  } else {
-    for (int c = 0; c < module_->channels; ++c) TickEffects(c, channels_[static_cast<std::size_t>(c)]);
+  // Channel by channel, its effects and then its voice, as the tracker does:
+  // a global volume set on a row reaches the channels to its left a tick late.
+  const bool rowStart = tick_ == 0 && !delayRepeat_;
+  if (rowStart && rowHook_) rowHook_(rowHookContext_, order_, row_);
+  for (int c = 0; c < module_->channels; ++c) {
+    ChannelState& ch = channels_[static_cast<std::size_t>(c)];
+    if (rowStart) {
+      StartChannelRow(c, ch);
+    } else {
+      TickEffects(c, ch);
+    }
+    UpdateVoice(c, ch);
   }
-  for (int c = 0; c < module_->channels; ++c) UpdateVoice(c, channels_[static_cast<std::size_t>(c)]);
   settingsChanged_ = false;
+  if (rowStart && patternDelay_ > 0) {
+    patternDelayLeft_ = patternDelay_;
+    patternDelay_ = 0;
+  }
   if (++tick_ >= speed_) {
     tick_ = 0;
     if (patternDelayLeft_ > 0) {
@@ -110,28 +121,22 @@ void Player::ProcessTick() {
   }
 }
 
-void Player::StartRow() {
-  if (rowHook_) rowHook_(rowHookContext_, order_, row_);
-  for (int c = 0; c < module_->channels; ++c) {
-    ChannelState& ch = channels_[static_cast<std::size_t>(c)];
-    const Cell* cell = module_->CellAt(pattern_, row_, c);
-    ch.cell = cell ? *cell : Cell{};
-    ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
+void Player::StartChannelRow(int c, ChannelState& ch) {
+  const Cell* cell = module_->CellAt(pattern_, row_, c);
+  ch.cell = cell ? *cell : Cell{};
+  ch.volumeDelta = ch.periodDelta = ch.arpeggioSemitones = 0;
   ch.arpeggioRelocates = false;
-    ReadCell(c, ch);
-    // A vibrato that goes on stays bent through the row's first tick, at its
-    // current position: the tracker does not move it there.
-    const bool vibratoGoesOn = Has(ch.cell, Effect::kVibrato) || Has(ch.cell, Effect::kVibratoVolumeSlide) ||
-                               VolumeColumnOf(ch.cell) == VolumeColumn::kVibrato;
-    const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
-    if (vibratoGoesOn && !newNote) ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
-    if (Has(ch.cell, Effect::kTremolo) && !newNote) {
-      ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
-    }
+  ReadCell(c, ch);
+  // A vibrato that goes on stays bent through the row's first tick, at its
+  // current position: the tracker does not move it there.
+  const bool vibratoGoesOn = Has(ch.cell, Effect::kVibrato) || Has(ch.cell, Effect::kVibratoVolumeSlide) ||
+                             VolumeColumnOf(ch.cell) == VolumeColumn::kVibrato;
+  const bool newNote = ch.cell.note >= 1 && ch.cell.note <= 96 && !IsTonePorta(ch.cell);
+  if (vibratoGoesOn && !newNote) {
+    ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
   }
-  if (patternDelay_ > 0) {
-    patternDelayLeft_ = patternDelay_;
-    patternDelay_ = 0;
+  if (Has(ch.cell, Effect::kTremolo) && !newNote) {
+    ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
   }
 }
 

@@ -64,7 +64,7 @@ class Player {
 
  private:
   void ProcessTick();
-  void StartRow();
+  void StartChannelRow(int c, ChannelState& ch);
   void AdvanceRow();
   void EnterOrder(int order, int row);
   std::uint64_t LoopState() const;

@@ -9,6 +9,7 @@
 #include "shell/RunSettings.h"
 #include "shell/win/ShellState.h"
 #include "video/Video.h"
+#include "video/win/DisplayDevice.h"
 
 ViewStateRecord ViewState;
 
@@ -230,6 +231,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DEMO_RESUME:
       BASSMOD_MusicPlayEx(ControlFlags.savedMusicPosition.load(), kBassmodKeepFlags, FALSE);
       return 0;
+    case WM_DISPLAYCHANGE:
+      ReclaimDisplayMode(LOWORD(lParam), HIWORD(lParam), static_cast<std::uint32_t>(wParam));
+      break;
     case WM_DEMO_POSITION:
       return static_cast<LRESULT>(BASSMOD_MusicGetPosition());
     case WM_COMMAND:

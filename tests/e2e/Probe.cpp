@@ -9,6 +9,9 @@
 //   probe away MS  takes the focus from the demo with a window of its own,
 //                  holds it MS milliseconds, then gives it back
 //   probe escape   Escape to the demo's window, wherever the focus is
+//   probe mode W H MS  changes the display mode to WxH from this process,
+//                  holds it MS milliseconds, puts the desktop's mode back and
+//                  hands the focus to the demo as Alt+Tab does
 #include <windows.h>
 
 #include <cstdio>
@@ -144,6 +147,23 @@ int ProbeAway(DWORD ms) {
   return 0;
 }
 
+int ProbeModeChange(DWORD width, DWORD height, DWORD ms) {
+  HWND demo = DemoWindow();
+  if (demo == nullptr) return 2;
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = width, mode.dmPelsHeight = height;
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  std::printf("changed %ld\n", static_cast<long>(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN)));
+  std::fflush(stdout);
+  PumpFor(ms);
+  std::printf("restored %ld\n", static_cast<long>(ChangeDisplaySettingsA(nullptr, 0)));
+  SwitchToThisWindow(demo, TRUE);
+  PumpFor(300);
+  std::printf("back %d\n", GetForegroundWindow() == demo ? 1 : 0);
+  return 0;
+}
+
 int ProbeEscape() {
   HWND demo = DemoWindow();
   if (demo == nullptr) return 2;
@@ -156,6 +176,10 @@ int ProbeEscape() {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "close") == 0) return EnumWindows(CloseIfTitled, reinterpret_cast<LPARAM>(argv[2])) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "away") == 0) return ProbeAway(static_cast<DWORD>(std::atoi(argv[2])));
+  if (argc == 5 && std::strcmp(argv[1], "mode") == 0) {
+    return ProbeModeChange(static_cast<DWORD>(std::atoi(argv[2])), static_cast<DWORD>(std::atoi(argv[3])),
+                           static_cast<DWORD>(std::atoi(argv[4])));
+  }
   if (argc != 2) return 3;
   if (std::strcmp(argv[1], "position") == 0) return ProbePosition();
   if (std::strcmp(argv[1], "escape") == 0) return ProbeEscape();

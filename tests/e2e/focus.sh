@@ -5,7 +5,8 @@
 # the background, the music goes on meanwhile, the picture comes back in the
 # demo's mode and the cues go on; Escape then ends the run with code 0 and the
 # desktop's mode. Escape sent while the demo is in the background ends it
-# within a second. Once at 320x200x8, once at 640x480x32.
+# within a second. Once at 320x200x8, once at 640x480x32; there also another
+# program changes the display mode under the demo.
 set -uo pipefail
 source "$(dirname "$0")/common.sh" "$@"
 pw_desktop 1024x768
@@ -104,6 +105,21 @@ run_case() {   # run_case LABEL RESOLUTION DEPTH WxH
   pass "$label: back in $size with its picture; the music went on ($before -> $during -> $after) and the cues follow it"
 }
 
+# Another program changes the display mode while the demo is in front (and
+# later puts the desktop's back): the demo takes its own mode back and goes on.
+mode_changed_elsewhere() {   # mode_changed_elsewhere LABEL WxH
+  local label=$1 size=$2 before after log
+  before=$(song_position)
+  log=$(probe mode 800 600 2000)
+  grep -q '^changed 0' <<<"$log" || fail "$label: the helper could not change the mode: $log"
+  wait_for 5 screen_is "$size" || fail "$label: the demo's mode $size did not come back (screen $(screen_size))"
+  wait_for 5 shows_picture "$size" || fail "$label: the picture did not come back after the mode change"
+  after=$(song_position)
+  [ -n "$before" ] && [ -n "$after" ] && [ "$before" -lt "$after" ] || fail "$label: music position $before then $after"
+  kill -0 "$DEMO_PID" 2>/dev/null || fail "$label: the demo ended after another program changed the mode"
+  pass "$label: another program's mode change is undone; picture and music go on ($before -> $after)"
+}
+
 # Escape through the keyboard once the demo is back in front.
 end_with_escape() {   # end_with_escape LABEL
   pw_key "$MAIN" Escape
@@ -137,5 +153,6 @@ end_in_background() {   # end_in_background LABEL
 run_case full8 '320x200' '8 bit' 320x200
 end_with_escape full8
 run_case full32 '640x480' '32 bit' 640x480
+mode_changed_elsewhere full32 640x480
 end_in_background full32
 echo "PASS: fullscreen survives losing the focus"

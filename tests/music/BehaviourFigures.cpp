@@ -66,6 +66,22 @@ bool Differ(float levelA, float levelB, int crossingsA, int crossingsB, Slack sl
 
 float LeftLevel(const Window& w) { return w.rmsLeft; }
 float RightLevel(const Window& w) { return w.rmsRight; }
+float LeftPitch(const Window& w) { return static_cast<float>(w.crossingsLeft); }
+float RightPitch(const Window& w) { return static_cast<float>(w.crossingsRight); }
+
+// Whether the pitch at `i` moves fast (a slide, or a new note inside the
+// window): two players a fraction of a window apart count different
+// crossings there, so only the level is compared.
+template <typename Pitch>
+bool PitchMoves(const std::vector<Window>& w, std::size_t i, Pitch pitch) {
+  const float here = pitch(w[i]) + 4.0f;
+  for (std::size_t j : {i - 1, i + 1}) {
+    if (j >= w.size()) continue;
+    const float there = pitch(w[j]) + 4.0f;
+    if (there > 1.25f * here || here > 1.25f * there) return true;
+  }
+  return false;
+}
 
 float Floor(float loudest) { return std::max(kAudibleFloor, loudest * kRelativeFloor); }
 
@@ -141,7 +157,9 @@ Mismatch CompareSides(const std::vector<Window>& w) {
     if (std::max(x.rmsLeft, x.rmsRight) < floor) continue;
     ++m.compared;
     const bool transition = AtTransition(w, i, LeftLevel) || AtTransition(w, i, RightLevel);
-    if (Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, SlackFor(transition, loudest))) {
+    Slack slack = SlackFor(transition, loudest);
+    slack.comparePitch = slack.comparePitch && !PitchMoves(w, i, LeftPitch) && !PitchMoves(w, i, RightPitch);
+    if (Differ(x.rmsLeft, x.rmsRight, x.crossingsLeft, x.crossingsRight, slack)) {
       ++m.differing;
       m.windows.push_back(i);
     }
@@ -168,8 +186,10 @@ Mismatch CompareRenderings(const std::vector<Window>& ours, const std::vector<Wi
     const bool rightHeard = std::max(a.rmsRight * gain, b.rmsRight) >= floor;
     if (!leftHeard && !rightHeard) continue;
     ++m.compared;
-    const Slack leftSlack = SlackFor(AtTransition(reference, i, LeftLevel), loudest);
-    const Slack rightSlack = SlackFor(AtTransition(reference, i, RightLevel), loudest);
+    Slack leftSlack = SlackFor(AtTransition(reference, i, LeftLevel), loudest);
+    Slack rightSlack = SlackFor(AtTransition(reference, i, RightLevel), loudest);
+    leftSlack.comparePitch = leftSlack.comparePitch && !PitchMoves(reference, i, LeftPitch);
+    rightSlack.comparePitch = rightSlack.comparePitch && !PitchMoves(reference, i, RightPitch);
     const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft, leftSlack);
     const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight, rightSlack);
     if (left || right) {

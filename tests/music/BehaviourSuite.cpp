@@ -6,6 +6,7 @@
 //   music_behaviour_suite --figures IN.wav OUT.txt
 //                                        the figures of a reference rendering
 //   music_behaviour_suite DIR MODULE   the same for one module, with the windows that differ
+//   music_behaviour_suite DIR --wavs W judge another player's renderings, W/MODULE.wav, instead
 //   music_behaviour_suite --measure IN.wav
 //                                        what the criteria would see in a rendering
 #include <cstdio>
@@ -155,7 +156,14 @@ void PrintWindows(const Verdict& v) {
   std::printf("\n");
 }
 
-int RunSuite(const std::string& dir, const std::string& only) {
+bool ReadRendering(const std::string& wavDir, const std::string& module, std::vector<behaviour::Window>& figures) {
+  std::vector<std::int16_t> stereo;
+  if (!ReadWav(wavDir + "/" + module + ".wav", stereo)) return false;
+  figures = behaviour::Figures(stereo.data(), stereo.size() / 2);
+  return true;
+}
+
+int RunSuite(const std::string& dir, const std::string& only, const std::string& wavDir) {
   std::vector<Entry> entries;
   if (!ReadCriteria(dir + "/criteria.txt", entries)) return 2;
   const auto known = ReadKnownFailures(dir + "/known-failures.txt");
@@ -165,7 +173,9 @@ int RunSuite(const std::string& dir, const std::string& only) {
     if (!only.empty() && e.module != only) continue;
     std::vector<behaviour::Window> figures;
     Verdict v{false, "does not load", {}};
-    if (RenderModule(dir + "/" + e.module + ".xm", figures)) v = Judge(dir, e, figures);
+    const bool got = wavDir.empty() ? RenderModule(dir + "/" + e.module + ".xm", figures)
+                                    : ReadRendering(wavDir, e.module, figures);
+    if (got) v = Judge(dir, e, figures);
     const bool expectedFailure = known.count(e.module) > 0;
     const char* name = e.criterion == Criterion::kSides ? "sides" : e.criterion == Criterion::kSilence ? "silence" : "reference";
     std::string note;
@@ -197,7 +207,9 @@ int main(int argc, char** argv) {
     std::printf("loudest %.0f sides %d/%d\n", behaviour::Loudest(w), m.differing, m.compared);
     return 0;
   }
-  if ((argc == 2 || argc == 3) && !mode.empty() && mode[0] != '-') return RunSuite(mode, argc == 3 ? argv[2] : "");
-  std::fprintf(stderr, "usage: music_behaviour_suite DIR [MODULE] | --figures IN.wav OUT.txt | --measure IN.wav\n");
+  if (argc == 4 && std::string(argv[2]) == "--wavs") return RunSuite(mode, "", argv[3]);
+  if ((argc == 2 || argc == 3) && !mode.empty() && mode[0] != '-') return RunSuite(mode, argc == 3 ? argv[2] : "", "");
+  std::fprintf(stderr,
+               "usage: music_behaviour_suite DIR [MODULE] | DIR --wavs WAVDIR | --figures IN.wav OUT.txt | --measure IN.wav\n");
   return 2;
 }

@@ -85,7 +85,7 @@ TEST(Mixer, NotesStartAndStopWithoutASteps) {
     ASSERT_LE(std::abs(f[2 * i] - f[2 * (i - 1)]), steady / 8) << "frame " << i;
   }
   EXPECT_GT(f[2 * (2 * 882)], steady / 2) << "the cut fades rather than drops";
-  EXPECT_EQ(f[2 * (2 * 882 + 300)], 0) << "and is silent once the 5 ms ramp is over";
+  EXPECT_EQ(f[2 * (2 * 882 + 500)], 0) << "and is silent once the 10 ms ramp is over";
 }
 
 }  // namespace

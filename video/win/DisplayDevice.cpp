@@ -148,6 +148,7 @@ DWORD WINAPI RestoreDisplayModeThread(LPVOID) {
 
 void RestoreVideoMode() {
   if (RunSettings.windowed.load() != 0 || DisplayDevice.directDraw == nullptr) return;
+  DisplayDevice.desktopModeWanted = 1;
   // A fatal error may come while the other thread is stuck inside DirectDraw
   // holding its lock; the message box must show all the same, so the restore
   // gets a thread of its own and a bounded wait.
@@ -162,6 +163,7 @@ void RestoreVideoMode() {
 
 void ShutDownDisplay() {
   if (RunSettings.windowed.load() == 0 && DisplayDevice.directDraw != nullptr) {
+    DisplayDevice.desktopModeWanted = 1;
     Require(DisplayDevice.directDraw->RestoreDisplayMode(), "RestoreDisplayMode failed");
   }
   if (DisplayDevice.directDraw == nullptr) return;
@@ -195,4 +197,18 @@ void ClearScreen() {
   fill.dwSize = sizeof fill;
   fill.dwFillColor = 0;
   DisplayDevice.primarySurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+}
+
+void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits) {
+  if (RunSettings.windowed.load() != 0 || DisplayDevice.directDraw == nullptr) return;
+  if (DisplayDevice.desktopModeWanted == 1) return;
+  const std::uint32_t ourWidth = RunSettings.screenWidth.load(), ourHeight = RunSettings.screenHeight.load();
+  if (width == ourWidth && height == ourHeight && bits == RunSettings.bitsPerPixel.load()) return;
+  // In the background the desktop's mode is the right one, and DirectDraw
+  // sets ours again when the window is active. Changed under an active
+  // window, nothing would ever set it back: the worker would wait for ever.
+  if (GetForegroundWindow() != DisplayDevice.window) return;
+  // A failure leaves the worker waiting for its screen, as in the background.
+  DisplayDevice.directDraw->SetDisplayMode(ourWidth, ourHeight, RunSettings.bitsPerPixel.load(),
+                                           RunSettings.refreshRate.load(), 0);
 }

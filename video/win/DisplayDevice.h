@@ -16,6 +16,7 @@ struct DisplayDeviceRecord {
   std::uint32_t surfaceBitCount;
   std::uint32_t redMask, greenMask, blueMask;
   ChannelShifts channelShifts;
+  std::uint32_t desktopModeWanted;   // 1 once the run gives the desktop its mode back for good
 };
 
 extern DisplayDeviceRecord DisplayDevice;
@@ -26,6 +27,10 @@ void CreateDisplayDevice();
 void SetUpFullscreen(HWND window);
 void SetUpWindowed(HWND window);
 void ShutDownDisplay();
+// The display mode changed to width x height x bits (window thread, on
+// WM_DISPLAYCHANGE). In fullscreen, when another program changed it while
+// our window is the active one, ours is set again.
+void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits);
 // The launcher ended the run before any set-up: release the display object.
 void ReleaseDisplayObject();
 

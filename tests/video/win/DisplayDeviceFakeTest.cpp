@@ -209,6 +209,51 @@ TEST_F(DisplayDeviceFakeTest, RestoreVideoModeOnlyForAFullscreenDisplayObject) {
   }
 }
 
+// Another program changed the mode while our fullscreen window is active:
+// only then is ours set again, and never once the run gave the mode back.
+TEST_F(DisplayDeviceFakeTest, ModeChangedUnderTheActiveWindowIsTakenBack) {
+  const struct {
+    const char* name;
+    std::uint32_t windowed, width, height, bits;
+    bool foreground, givenBack, reclaims;
+  } cases[] = {
+      {"another program's mode", 0, 800, 600, 32, true, false, true},
+      {"another depth", 0, 640, 480, 16, true, false, true},
+      {"our own mode", 0, 640, 480, 32, true, false, false},
+      {"in the background", 0, 800, 600, 32, false, false, false},
+      {"after the run gave it back", 0, 1024, 768, 32, true, true, false},
+      {"windowed", 1, 800, 600, 32, true, false, false},
+  };
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallFakeDirectDraw();
+    Ready(c.windowed, 32, 32);
+    DisplayDevice.desktopModeWanted = c.givenBack ? 1 : 0;
+    SetForegroundWindow(c.foreground ? window : other);
+    ASSERT_EQ(GetForegroundWindow() == window, c.foreground);
+    FakeDisplay.failingCall = "SetDisplayMode";   // ignored: the worker goes on waiting
+    ReclaimDisplayMode(c.width, c.height, c.bits);
+    EXPECT_EQ(FakeDisplay.log, c.reclaims ? Log{"SetDisplayMode 640 480 32 75 0"} : Log{});
+  }
+  DestroyWindow(other);
+}
+
+TEST_F(DisplayDeviceFakeTest, GivingTheModeBackIsForGood) {
+  for (const bool fatal : {true, false}) {
+    InstallFakeDirectDraw();
+    Ready(0, 32, 32);
+    DisplayDevice.desktopModeWanted = 0;
+    if (fatal) {
+      RestoreVideoMode();
+    } else {
+      ShutDownDisplay();
+    }
+    EXPECT_EQ(DisplayDevice.desktopModeWanted, 1u) << (fatal ? "fatal error" : "shutdown");
+  }
+}
+
 TEST_F(DisplayDeviceFakeTest, VerticalBlankAndClearScreenIgnoreTheirResults) {
   Ready(1, 0, 32);
   FakeDisplay.failingCall = "Blt";
