@@ -54,7 +54,14 @@ Module.page.sound = PageSound(Module);
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
-  else elements.stage.requestFullscreen().catch(() => {});
+  else elements.stage.requestFullscreen().then(keepEscape, () => {});
+}
+
+// In fullscreen the browser takes Esc to leave it; where it lets a page
+// keep the key, Esc quits the demo as it does everywhere else (holding it
+// still leaves fullscreen).
+function keepEscape() {
+  if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
 }
 
 function startDemo(choices) {

@@ -200,7 +200,8 @@ void ClearScreen() {
 }
 
 void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits) {
-  if (RunSettings.windowed.load() != 0 || DisplayDevice.directDraw == nullptr) return;
+  // Before the set-up (the launcher's dialog) there is no mode of ours yet.
+  if (RunSettings.windowed.load() != 0 || DisplayDevice.primarySurface == nullptr) return;
   if (DisplayDevice.desktopModeWanted == 1) return;
   const std::uint32_t ourWidth = RunSettings.screenWidth.load(), ourHeight = RunSettings.screenHeight.load();
   if (width == ourWidth && height == ourHeight && bits == RunSettings.bitsPerPixel.load()) return;

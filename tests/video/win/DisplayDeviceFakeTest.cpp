@@ -215,14 +215,15 @@ TEST_F(DisplayDeviceFakeTest, ModeChangedUnderTheActiveWindowIsTakenBack) {
   const struct {
     const char* name;
     std::uint32_t windowed, width, height, bits;
-    bool foreground, givenBack, reclaims;
+    bool foreground, givenBack, setUp, reclaims;
   } cases[] = {
-      {"another program's mode", 0, 800, 600, 32, true, false, true},
-      {"another depth", 0, 640, 480, 16, true, false, true},
-      {"our own mode", 0, 640, 480, 32, true, false, false},
-      {"in the background", 0, 800, 600, 32, false, false, false},
-      {"after the run gave it back", 0, 1024, 768, 32, true, true, false},
-      {"windowed", 1, 800, 600, 32, true, false, false},
+      {"another program's mode", 0, 800, 600, 32, true, false, true, true},
+      {"another depth", 0, 640, 480, 16, true, false, true, true},
+      {"our own mode", 0, 640, 480, 32, true, false, true, false},
+      {"in the background", 0, 800, 600, 32, false, false, true, false},
+      {"after the run gave it back", 0, 1024, 768, 32, true, true, true, false},
+      {"before the set-up", 0, 800, 600, 32, true, false, false, false},
+      {"windowed", 1, 800, 600, 32, true, false, true, false},
   };
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
@@ -231,6 +232,7 @@ TEST_F(DisplayDeviceFakeTest, ModeChangedUnderTheActiveWindowIsTakenBack) {
     InstallFakeDirectDraw();
     Ready(c.windowed, 32, 32);
     DisplayDevice.desktopModeWanted = c.givenBack ? 1 : 0;
+    if (!c.setUp) DisplayDevice.primarySurface = nullptr, DisplayDevice.offscreenSurface = nullptr;
     SetForegroundWindow(c.foreground ? window : other);
     ASSERT_EQ(GetForegroundWindow() == window, c.foreground);
     FakeDisplay.failingCall = "SetDisplayMode";   // ignored: the worker goes on waiting
