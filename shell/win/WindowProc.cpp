@@ -232,8 +232,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       BASSMOD_MusicPlayEx(ControlFlags.savedMusicPosition.load(), kBassmodKeepFlags, FALSE);
       return 0;
     case WM_DISPLAYCHANGE:
-      ReclaimDisplayMode(LOWORD(lParam), HIWORD(lParam), static_cast<std::uint32_t>(wParam));
+      if (Fullscreen()) PostMessageA(window, WM_DEMO_CHECK_MODE, 0, 0);
       break;
+    case WM_DEMO_CHECK_MODE:
+      ReclaimDisplayMode();
+      return 0;
     case WM_DEMO_POSITION:
       return static_cast<LRESULT>(BASSMOD_MusicGetPosition());
     case WM_COMMAND:

@@ -14,3 +14,7 @@ void ResetViewState();
 // Sent by another process (the end-to-end tests' probe, a debugging tool) to
 // learn where the music is; answered with BASSMOD_MusicGetPosition's value.
 inline constexpr unsigned WM_DEMO_POSITION = 0x503;
+
+// Posted to itself on WM_DISPLAYCHANGE: whether to take the fullscreen mode
+// back is decided once the change (and any focus change with it) is over.
+inline constexpr unsigned WM_DEMO_CHECK_MODE = 0x504;

@@ -135,9 +135,16 @@ int ProbeAway(DWORD ms) {
   HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "probe away", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (other == nullptr) return 2;
-  SetForegroundWindow(other);
-  PumpFor(300);
-  std::printf("away %d\n", GetForegroundWindow() == other ? 1 : 0);
+  // A user's Alt+Tab always lands; a program's request may be refused while
+  // another activation is still settling, so ask again for up to a second.
+  for (int attempt = 0; attempt < 10 && GetForegroundWindow() != other; ++attempt) {
+    SetForegroundWindow(other);
+    PumpFor(100);
+  }
+  PumpFor(200);
+  char title[64] = {};
+  GetWindowTextA(GetForegroundWindow(), title, sizeof title);
+  std::printf("away %d [%s]\n", GetForegroundWindow() == other ? 1 : 0, title);
   std::fflush(stdout);
   PumpFor(ms > 300 ? ms - 300 : 0);
   DestroyWindow(other);

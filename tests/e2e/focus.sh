@@ -67,13 +67,18 @@ start_fullscreen() {   # start_fullscreen RESOLUTION_LABEL DEPTH_LABEL
 
 # Takes the focus away for SECONDS in the background; PROBE_AWAY_PID, its
 # output in PROBE_AWAY_LOG.
+AWAY_COUNT=0
 go_away() {
-  PROBE_AWAY_LOG=$E2E_OUT/away.txt
+  # A file of its own each time: the previous one's "away" line must not be
+  # taken for this one's before the new probe has even opened its output.
+  AWAY_COUNT=$((AWAY_COUNT + 1))
+  PROBE_AWAY_LOG=$E2E_OUT/away-$AWAY_COUNT.txt
+  rm -f "$PROBE_AWAY_LOG"
   "$PW_WINE" "$E2E_PROBE" away "$(($1 * 1000))" </dev/null >"$PROBE_AWAY_LOG" 2>&1 &
   PROBE_AWAY_PID=$!
   PW_OWNED_PIDS+=("$PROBE_AWAY_PID")
   wait_for 10 grep -q '^away' "$PROBE_AWAY_LOG" || fail "the helper did not take the focus"
-  grep -q '^away 1' "$PROBE_AWAY_LOG" || fail "the helper's window did not come to the front"
+  grep -q '^away 1' "$PROBE_AWAY_LOG" || fail "the helper's window did not come to the front: $(tr -d '\r' <"$PROBE_AWAY_LOG")"
 }
 
 run_case() {   # run_case LABEL RESOLUTION DEPTH WxH

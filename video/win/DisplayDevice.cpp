@@ -213,3 +213,10 @@ void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t
   DisplayDevice.directDraw->SetDisplayMode(ourWidth, ourHeight, RunSettings.bitsPerPixel.load(),
                                            RunSettings.refreshRate.load(), 0);
 }
+
+void ReclaimDisplayMode() {
+  DEVMODEA current{};
+  current.dmSize = sizeof current;
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current)) return;
+  ReclaimDisplayMode(current.dmPelsWidth, current.dmPelsHeight, current.dmBitsPerPel);
+}

@@ -27,9 +27,12 @@ void CreateDisplayDevice();
 void SetUpFullscreen(HWND window);
 void SetUpWindowed(HWND window);
 void ShutDownDisplay();
-// The display mode changed to width x height x bits (window thread, on
-// WM_DISPLAYCHANGE). In fullscreen, when another program changed it while
-// our window is the active one, ours is set again.
+// Window thread, some time after the display mode changed (not inside the
+// change: a focus change in progress must be over first). In fullscreen,
+// when the mode is not ours while our window is the active one (another
+// program changed it under us), ours is set again.
+void ReclaimDisplayMode();
+// The same for a given current mode; exposed for tests.
 void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits);
 // The launcher ended the run before any set-up: release the display object.
 void ReleaseDisplayObject();
