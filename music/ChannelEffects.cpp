@@ -94,7 +94,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
         SetPeriod(ch, std::max(ch.period - ch.extraFinePortaUp, kMinPeriod));
       } else if (x == kExtraFinePortaDown) {
         if (y) ch.extraFinePortaDown = y;
-        SetPeriod(ch, std::min(ch.period + ch.extraFinePortaDown, kMaxPeriod));
+        SetPeriod(ch, SlidePeriodDown(ch.period, ch.extraFinePortaDown));
       }
       break;
     default: break;
@@ -109,7 +109,7 @@ void Player::ExtendedRowEffect(ChannelState& ch, int x, int y) {
       break;
     case Extended::kFinePortaDown:
       if (y) ch.finePortaDown = y;
-      SetPeriod(ch, std::min(ch.period + ch.finePortaDown * 4, kMaxPeriod));
+      SetPeriod(ch, SlidePeriodDown(ch.period, ch.finePortaDown * 4));
       break;
     case Extended::kGlissando: ch.glissando = y != 0; break;
     case Extended::kVibratoWave: ch.vibratoWave = y; break;
@@ -205,7 +205,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
       }
       break;
     case Effect::kPortaUp: SetPeriod(ch, std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod)); break;
-    case Effect::kPortaDown: SetPeriod(ch, std::min(ch.period + ch.portaDownSpeed * 4, kMaxPeriod)); break;
+    case Effect::kPortaDown: SetPeriod(ch, SlidePeriodDown(ch.period, ch.portaDownSpeed * 4)); break;
     case Effect::kTonePorta: TonePorta(ch); break;
     case Effect::kVibrato: Vibrato(ch); break;
     case Effect::kTonePortaVolumeSlide: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;

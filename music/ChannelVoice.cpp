@@ -58,7 +58,7 @@ void Player::UpdateVoice(int c, ChannelState& ch) {
   pan = 128 + (pan - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);
   int period = ch.arpeggioRelocates ? periods_.Relocate(ch.period, ch.arpeggioSemitones, ch.finetune) : ch.period + ch.periodDelta;
-  period += autoVibrato;
+  period = UnsignedPeriod(period) + autoVibrato;
   // Past the top of the table the tracker's auto-vibrato gives period 0: silence.
   const double frequency = period > kMaxPeriod && autoVibrato ? 0.0 : periods_.Frequency(period);
   const double gain = level * channelGain_;

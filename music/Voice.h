@@ -8,6 +8,19 @@ namespace engine {
 inline constexpr int kMinPeriod = 1;
 inline constexpr int kMaxPeriod = 31999;
 
+// The tracker keeps a channel's period in a signed 16-bit word and its slides
+// down stop at kMaxPeriod only when the sum lands between it and 32767: a sum
+// past that wraps negative and slips under the limit, so a long slide down runs
+// round the whole 16-bit range again and again (each pass a burst and a sweep).
+inline int SlidePeriodDown(int period, int amount) {
+  const int wrapped = ((period + amount + 32768) & 0xFFFF) - 32768;
+  return wrapped > kMaxPeriod ? kMaxPeriod : wrapped;
+}
+
+// What the mixer is told: the period word read unsigned, as the tracker's
+// frequency lookup reads it (a wrapped negative period is a period above 32767).
+inline int UnsignedPeriod(int period) { return period & 0xFFFF; }
+
 // Vibrato and tremolo: position 0..63, result -255..255. `flipper` is the
 // position that turns the ramp over.
 int Waveform(int wave, int position, int flipper);

@@ -30,6 +30,25 @@ TEST(Voice, LinearPeriodsAndTheirFrequencies) {
   EXPECT_LT(linear.Frequency(31999), 1.0) << "the bottom of the range is all but still";
 }
 
+// A slide down stops at the limit only when it lands just above it; past
+// 32767 the period word wraps negative and the slide carries on round.
+TEST(Voice, SlideDownWrapsPastTheSixteenBitWord) {
+  struct Case {
+    int period, amount, expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {31000, 500, 31500, "below the limit: plain sum"},
+      {31500, 1020, engine::kMaxPeriod, "lands between the limit and 32767: held at the limit"},
+      {engine::kMaxPeriod, 1020, 33019 - 65536, "past 32767: wraps negative, under the limit"},
+      {-1000, 1020, 20, "a wrapped period climbs back through zero"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::SlidePeriodDown(c.period, c.amount), c.expected) << c.why;
+  EXPECT_EQ(engine::UnsignedPeriod(33019 - 65536), 33019) << "the mixer reads the word unsigned";
+  const engine::PeriodTable linear(true);
+  EXPECT_GT(linear.Frequency(engine::UnsignedPeriod(39424)), 100000.0) << "a pass round the word bursts far above hearing";
+}
+
 TEST(Voice, RelocationMovesByWholeNotesAndStopsAtTheTop) {
   const engine::PeriodTable linear(true);
   EXPECT_EQ(linear.Relocate(linear.NotePeriod(49, 0), 7, 0), linear.NotePeriod(56, 0)) << "a fifth up";
