@@ -10,14 +10,13 @@
 #include "sequencer/web/FrameClock.h"
 #include "shell/MusicStartup.h"
 #include "shell/RunSettings.h"
+#include "shell/VolumeStep.h"
 #include "shell/CueLag.h"
 #include "video/web/CanvasDisplay.h"
 
 PageStateRecord PageState;
 
 namespace {
-constexpr std::uint32_t kVolumeStep = 5;
-constexpr std::uint32_t kMaxVolume = 100;
 constexpr std::uint32_t kSampleRate = 44100;
 
 void ApplyVolume() {
@@ -32,9 +31,7 @@ void ToggleMute() {
 
 void ChangeVolume(bool up) {
   if (RunSettings.musicEnabled.load() == 0) return;
-  const std::uint32_t v = PageState.currentVolume;
-  PageState.currentVolume = up ? (v + kVolumeStep > kMaxVolume ? kMaxVolume : v + kVolumeStep)
-                               : (v > kVolumeStep ? v - kVolumeStep : 0);
+  PageState.currentVolume = SteppedVolume(PageState.currentVolume, up);
   ApplyVolume();
 }
 

@@ -7,6 +7,7 @@
 #include "resources/ResourceIds.h"
 #include "sequencer/ControlFlags.h"
 #include "shell/RunSettings.h"
+#include "shell/VolumeStep.h"
 #include "shell/win/ShellState.h"
 #include "video/Video.h"
 #include "video/win/DisplayDevice.h"
@@ -18,8 +19,6 @@ void ResetViewState() { ViewState = {}; }
 namespace {
 
 constexpr LONG kFrameStyles = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-constexpr std::uint32_t kVolumeStep = 5;
-constexpr std::uint32_t kMaxVolume = 100;
 
 bool Windowed() { return RunSettings.windowed.load() == 1; }
 bool Fullscreen() { return RunSettings.windowed.load() == 0; }
@@ -121,11 +120,11 @@ void OnCommand(UINT id) {
       break;
     case IDC_PAUSE: TogglePause(); break;
     case IDC_VOLUME_UP:
-      currentVolume = currentVolume + kVolumeStep > kMaxVolume ? kMaxVolume : currentVolume + kVolumeStep;
+      currentVolume = SteppedVolume(currentVolume, true);
       ApplyVolume();
       break;
     case IDC_VOLUME_DOWN:
-      currentVolume = currentVolume > kVolumeStep ? currentVolume - kVolumeStep : 0;
+      currentVolume = SteppedVolume(currentVolume, false);
       ApplyVolume();
       break;
     case IDC_MUTE: ToggleMute(); break;
