@@ -5,7 +5,9 @@
 
 // Copies a 64000-byte picture into BackBuffer, converts, paces, presents.
 void ShowPicture(const std::uint8_t* picture);
-// A black frame without pacing and without looking at the requests.
+// A black frame without pacing. It answers no request itself, but while the
+// display is lost ConvertFrame's waits still ask AnswerWhileDisplayLost (quit
+// and pause).
 void ClearFrame();
 // Sleep 10 ms, wait for the vertical blank, answer quit and pause, and bring
 // the picture back if the screen was another program's meanwhile.

@@ -1,12 +1,15 @@
 #include "shell/FatalError.h"
 
+#include <atomic>
 #include <cstdlib>
-
-#include "video/Video.h"
 
 namespace {
 FatalErrorSink currentSink = TellFatalError;
+// Set by the window thread, read by whichever thread fails.
+std::atomic<DisplayRestoreStep> restoreStep{nullptr};
 }  // namespace
+
+void SetFatalErrorRestoreStep(DisplayRestoreStep step) { restoreStep.store(step); }
 
 FatalErrorSink SetFatalErrorSink(FatalErrorSink sink) {
   FatalErrorSink previous = currentSink;
@@ -15,7 +18,7 @@ FatalErrorSink SetFatalErrorSink(FatalErrorSink sink) {
 }
 
 void FatalError(const char* text) {
-  RestoreVideoMode();
+  if (DisplayRestoreStep step = restoreStep.load()) step();
   currentSink(text);
   std::_Exit(0);   // a sink that returns still ends the run, with code 0
 }

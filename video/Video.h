@@ -25,5 +25,3 @@ void PresentFrame();
 void UploadPalette(std::uint32_t first, std::uint32_t last);
 void WaitVerticalBlank();
 void ClearScreen();
-// First step of every FatalError: puts the desktop mode back; never fails.
-void RestoreVideoMode();

@@ -4,9 +4,9 @@
 #include "music/Bassmod.h"
 #include "sequencer/ControlFlags.h"
 #include "sequencer/FramePacing.h"
-#include "sequencer/PaletteFader.h"
+#include "sequencer/PauseAnswer.h"
 #include "sequencer/Sequencer.h"
-#include "sequencer/WorkerStatus.h"
+#include "sequencer/WorkerReset.h"
 #include "sequencer/web/FrameClock.h"
 #include "shell/MusicStartup.h"
 #include "shell/RunSettings.h"
@@ -41,28 +41,14 @@ void TogglePause() {
 }
 
 // The window thread's answers to the worker; here they run at once.
-void OnWorkerMessage(unsigned message) {
-  switch (message) {
-    case WM_DEMO_PAUSE:
-      ControlFlags.savedMusicPosition.store(BASSMOD_MusicGetPosition());
-      BASSMOD_MusicStop();
-      break;
-    case WM_DEMO_RESUME:
-      BASSMOD_MusicPlayEx(ControlFlags.savedMusicPosition.load(), kBassmodKeepFlags, 0);
-      break;
-    default:
-      break;   // WM_DEMO_ENDED: PlayDemo returns once the worker has left
-  }
-}
+// WM_DEMO_ENDED needs none: PlayDemo returns once the worker has left.
+void OnWorkerMessage(unsigned message) { AnswerPauseMessage(message); }
 
 void ResetRun(bool musicEnabled, bool loopDemo) {
-  ResetRunSettings();
+  ResetWorkerRecords();
   RunSettings.windowed.store(1);
   RunSettings.musicEnabled.store(musicEnabled ? 1 : 0);
   RunSettings.loopDemo.store(loopDemo ? 1 : 0);
-  ResetControlFlags();
-  ResetWorkerStatus();
-  ResetPaletteFader();
   ResetCanvasDisplay();
   ResetCueLag(kSampleRate);
   PageState = PageStateRecord{};

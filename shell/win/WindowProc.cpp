@@ -6,6 +6,7 @@
 #include "music/Bassmod.h"
 #include "resources/ResourceIds.h"
 #include "sequencer/ControlFlags.h"
+#include "sequencer/PauseAnswer.h"
 #include "shell/RunSettings.h"
 #include "shell/VolumeStep.h"
 #include "shell/win/ShellState.h"
@@ -224,11 +225,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       DestroyWindow(mainWindow);
       return 0;
     case WM_DEMO_PAUSE:
-      ControlFlags.savedMusicPosition.store(BASSMOD_MusicGetPosition());
-      BASSMOD_MusicStop();
-      return 0;
     case WM_DEMO_RESUME:
-      BASSMOD_MusicPlayEx(ControlFlags.savedMusicPosition.load(), kBassmodKeepFlags, FALSE);
+      AnswerPauseMessage(message);
       return 0;
     case WM_DISPLAYCHANGE:
       if (Fullscreen()) PostMessageA(window, WM_DEMO_CHECK_MODE, 0, 0);

@@ -5,8 +5,9 @@
 
 #include "music/Bassmod.h"
 #include "sequencer/ControlFlags.h"
-#include "sequencer/PaletteFader.h"
+#include "sequencer/PauseAnswer.h"
 #include "sequencer/Sequencer.h"
+#include "sequencer/WorkerReset.h"
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "shell/RunSettings.h"
@@ -35,14 +36,11 @@ void OnClockMoved(std::uint64_t) {
   }
 }
 
-// What the window thread does with the worker's messages.
+// What the window thread does with the worker's messages: the program's own
+// answer, and a note of the end.
 void OnMessage(unsigned message) {
-  if (message == WM_DEMO_PAUSE) {
-    ControlFlags.savedMusicPosition.store(BASSMOD_MusicGetPosition());
-    BASSMOD_MusicStop();
-  } else if (message == WM_DEMO_RESUME) {
-    BASSMOD_MusicPlayEx(ControlFlags.savedMusicPosition.load(), kBassmodKeepFlags, 0);
-  } else if (message == WM_DEMO_ENDED) {
+  if (AnswerPauseMessage(message)) return;
+  if (message == WM_DEMO_ENDED) {
     demoRun.engineCallsAtEnd = fakeMusic.calls.size();
     demoRun.presentsAtEnd = demoRun.presents.size();
   }
@@ -51,10 +49,7 @@ void OnMessage(unsigned message) {
 
 void ResetDemo(std::uint64_t rowUs, std::uint32_t loopDemo, std::uint32_t refreshHz) {
   demoRun = DemoRun{};
-  ResetControlFlags();
-  ResetPaletteFader();
-  ResetWorkerStatus();
-  ResetRunSettings();
+  ResetWorkerRecords();
   RunSettings.loopDemo.store(loopDemo);
   ResetHostDisplay();
   ResetVirtualClock(refreshHz);

@@ -14,10 +14,10 @@
 #include "music/Bassmod.h"
 #include "music/host/HostOutput.h"
 #include "sequencer/ControlFlags.h"
-#include "sequencer/PaletteFader.h"
 #include "sequencer/Sequencer.h"
 #include "sequencer/Timeline.h"
 #include "sequencer/TimelineTables.h"
+#include "sequencer/WorkerReset.h"
 #include "sequencer/WorkerStatus.h"
 #include "sequencer/host/VirtualClock.h"
 #include "shell/MusicStartup.h"
@@ -259,10 +259,7 @@ bool OpenOutputs(const OutputPaths& paths) {
 // The worker's state as at process start, the host display and the virtual
 // clock at the capture's refresh rate, with the capture watching both.
 void PrepareWorker() {
-  ResetControlFlags();
-  ResetPaletteFader();
-  ResetWorkerStatus();
-  ResetRunSettings();
+  ResetWorkerRecords();
   RunSettings.loopDemo.store(run.options.loop ? 1 : 0);
   RunSettings.musicEnabled.store(1);
   ResetHostDisplay();

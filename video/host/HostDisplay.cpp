@@ -60,4 +60,3 @@ void WaitVerticalBlank() {
 
 void ClearScreen() { std::memset(screen, 0, sizeof screen); }
 
-void RestoreVideoMode() {}

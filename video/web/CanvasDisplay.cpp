@@ -63,4 +63,3 @@ void WaitVerticalBlank() { pomeliraWaitAnimationFrame(); }
 void ClearScreen() { pomeliraCanvasClear(); }
 
 // The page leaves fullscreen itself when the run ends.
-void RestoreVideoMode() {}

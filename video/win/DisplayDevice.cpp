@@ -66,6 +66,7 @@ DirectDrawCreateFunction SetDirectDrawCreate(DirectDrawCreateFunction create) {
 }
 
 void ResetDisplayDevice() {
+  SetFatalErrorRestoreStep(nullptr);
   std::memset(&DisplayDevice, 0, sizeof DisplayDevice);
   ClearDescriptions();
 }
@@ -89,6 +90,9 @@ void CreateDisplayDevice() {
 }
 
 void SetUpFullscreen(HWND window) {
+  // From here on a fatal error gives the desktop its mode back, even after a
+  // failed mode change (it may have half happened).
+  SetFatalErrorRestoreStep(RestoreVideoMode);
   DisplayDevice.window = window;
   IDirectDraw4* directDraw = DisplayDevice.directDraw;
   Require(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_MULTITHREADED),

@@ -27,6 +27,10 @@ void CreateDisplayDevice();
 void SetUpFullscreen(HWND window);
 void SetUpWindowed(HWND window);
 void ShutDownDisplay();
+// Puts the desktop's mode back from any thread, even while the other thread
+// is stuck inside DirectDraw; never fails. SetUpFullscreen hands it to
+// FatalError as its restore step.
+void RestoreVideoMode();
 // Window thread, some time after the display mode changed (not inside the
 // change: a focus change in progress must be over first). In fullscreen,
 // when the mode is not ours while our window is the active one (another

@@ -2,6 +2,8 @@
 // flags, records, failure texts.
 #include "tests/video/win/DisplayFakeFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using DisplayDeviceFakeTest = DisplayFakeTest;
@@ -39,9 +41,8 @@ TEST_F(DisplayDeviceFakeTest, CreateFailuresNameTheFailedStep) {
     FakeDisplay.failingCall = c.failingCall;
     EXPECT_EQ(FatalTextOf(CreateDisplayDevice), c.text);
     EXPECT_EQ(DisplayDevice.directDraw != nullptr, c.displayObjectExists) << c.failingCall;
-    // RestoreVideoMode only reaches a display object that exists (and whose mode never changed).
-    const bool restored = FakeDisplay.log.back() == "RestoreDisplayMode";
-    EXPECT_EQ(restored, c.displayObjectExists) << c.failingCall;
+    // No mode of ours yet: nothing is restored.
+    EXPECT_EQ(std::count(FakeDisplay.log.begin(), FakeDisplay.log.end(), "RestoreDisplayMode"), 0) << c.failingCall;
   }
 }
 
