@@ -229,7 +229,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       AnswerPauseMessage(message);
       return 0;
     case WM_DISPLAYCHANGE:
-      if (Fullscreen()) PostMessageA(window, WM_DEMO_CHECK_MODE, 0, 0);
+      if (Fullscreen() && NoteDisplayChange()) PostMessageA(window, WM_DEMO_CHECK_MODE, 0, 0);
       break;
     case WM_DEMO_CHECK_MODE:
       ReclaimDisplayMode();

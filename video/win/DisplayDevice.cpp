@@ -21,6 +21,15 @@ void Require(HRESULT result, const char* failureText) {
   if (FAILED(result)) FatalError(failureText);
 }
 
+HRESULT SetOurDisplayMode() {
+  DisplayDevice.settingOurMode = 1;
+  const HRESULT result =
+      DisplayDevice.directDraw->SetDisplayMode(RunSettings.screenWidth.load(), RunSettings.screenHeight.load(),
+                                               RunSettings.bitsPerPixel.load(), RunSettings.refreshRate.load(), 0);
+  DisplayDevice.settingOurMode = 0;
+  return result;
+}
+
 void PrepareOffscreenDescription() {
   offscreenDescription.dwSize = sizeof offscreenDescription;
   offscreenDescription.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
@@ -97,9 +106,7 @@ void SetUpFullscreen(HWND window) {
   IDirectDraw4* directDraw = DisplayDevice.directDraw;
   Require(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_MULTITHREADED),
           "SetCooperativeLevel failed");
-  Require(directDraw->SetDisplayMode(RunSettings.screenWidth.load(), RunSettings.screenHeight.load(),
-                                     RunSettings.bitsPerPixel.load(), RunSettings.refreshRate.load(), 0),
-          "SetDisplayMode failed");
+  Require(SetOurDisplayMode(), "SetDisplayMode failed");
   ClearDescriptions();
   CreatePrimarySurface();
   CreateOffscreenSurface();
@@ -148,6 +155,18 @@ DWORD WINAPI RestoreDisplayModeThread(LPVOID) {
   DisplayDevice.directDraw->RestoreDisplayMode();
   return 0;
 }
+
+// The restore may send this thread's window a message (a focus or display
+// change) and wait for the answer: answer such messages while waiting, or
+// the box would wait out the whole bound. Posted messages stay queued.
+void WaitAnsweringSentMessages(HANDLE thread, DWORD boundMs) {
+  const DWORD start = GetTickCount();
+  for (DWORD elapsed = 0; elapsed < boundMs; elapsed = GetTickCount() - start) {
+    if (MsgWaitForMultipleObjects(1, &thread, FALSE, boundMs - elapsed, QS_SENDMESSAGE) != WAIT_OBJECT_0 + 1) return;
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
 }  // namespace
 
 void RestoreVideoMode() {
@@ -161,7 +180,7 @@ void RestoreVideoMode() {
     DisplayDevice.directDraw->RestoreDisplayMode();
     return;
   }
-  WaitForSingleObject(restorer, kRestoreWaitMs);
+  WaitAnsweringSentMessages(restorer, kRestoreWaitMs);
   CloseHandle(restorer);
 }
 
@@ -214,13 +233,20 @@ void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t
   // window, nothing would ever set it back: the worker would wait for ever.
   if (GetForegroundWindow() != DisplayDevice.window) return;
   // A failure leaves the worker waiting for its screen, as in the background.
-  DisplayDevice.directDraw->SetDisplayMode(ourWidth, ourHeight, RunSettings.bitsPerPixel.load(),
-                                           RunSettings.refreshRate.load(), 0);
+  SetOurDisplayMode();
+}
+
+bool NoteDisplayChange() {
+  if (DisplayDevice.settingOurMode == 1) return false;
+  DisplayDevice.modeCheckArmed = 1;
+  return true;
 }
 
 void ReclaimDisplayMode() {
-  DEVMODEA current{};
-  current.dmSize = sizeof current;
-  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &current)) return;
-  ReclaimDisplayMode(current.dmPelsWidth, current.dmPelsHeight, current.dmBitsPerPel);
+  if (DisplayDevice.modeCheckArmed == 0 || DisplayDevice.directDraw == nullptr) return;
+  DisplayDevice.modeCheckArmed = 0;
+  DDSURFACEDESC2 current{};
+  current.dwSize = sizeof current;
+  if (FAILED(DisplayDevice.directDraw->GetDisplayMode(&current))) return;
+  ReclaimDisplayMode(current.dwWidth, current.dwHeight, current.ddpfPixelFormat.dwRGBBitCount);
 }

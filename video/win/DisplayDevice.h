@@ -17,6 +17,8 @@ struct DisplayDeviceRecord {
   std::uint32_t redMask, greenMask, blueMask;
   ChannelShifts channelShifts;
   std::uint32_t desktopModeWanted;   // 1 once the run gives the desktop its mode back for good
+  std::uint32_t settingOurMode;      // 1 inside our own SetDisplayMode: the display changes it sends are ours
+  std::uint32_t modeCheckArmed;      // 1 from another program's display change until the check that follows
 };
 
 extern DisplayDeviceRecord DisplayDevice;
@@ -31,12 +33,19 @@ void ShutDownDisplay();
 // is stuck inside DirectDraw; never fails. SetUpFullscreen hands it to
 // FatalError as its restore step.
 void RestoreVideoMode();
-// Window thread, some time after the display mode changed (not inside the
-// change: a focus change in progress must be over first). In fullscreen,
-// when the mode is not ours while our window is the active one (another
-// program changed it under us), ours is set again.
+// Window thread, on a display-change message: true when the change was not
+// our own (a mode change of ours sends one from inside the call), so that a
+// mode check should follow; it arms exactly one.
+bool NoteDisplayChange();
+// Window thread, some time after a display change that NoteDisplayChange
+// answered true for (not inside the change: a focus change in progress must
+// be over first). In fullscreen, when the mode DirectDraw reports is not ours
+// while our window is the active one (another program changed it under us),
+// ours is set again: at most once per such change. DirectDraw's own report
+// decides, not the desktop's: where 8- and 16-bit modes are emulated the
+// desktop keeps reporting its own depth.
 void ReclaimDisplayMode();
-// The same for a given current mode; exposed for tests.
+// The decision for a given current mode, armed or not; exposed for tests.
 void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits);
 // The launcher ended the run before any set-up: release the display object.
 void ReleaseDisplayObject();

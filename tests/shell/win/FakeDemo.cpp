@@ -36,4 +36,5 @@ int BASSMOD_MusicPlayEx(std::uint32_t position, int flags, int reset) {
 void PresentFrame() { FakeDemo.presentation.push_back('P'); }
 void ClearScreen() { FakeDemo.presentation.push_back('C'); }
 void WaitVerticalBlank() { FakeDemo.presentation.push_back('V'); }
+bool NoteDisplayChange() { return true; }
 void ReclaimDisplayMode() {}

@@ -243,6 +243,65 @@ TEST_F(DisplayDeviceFakeTest, ModeChangedUnderTheActiveWindowIsTakenBack) {
   DestroyWindow(other);
 }
 
+// Every mode change sends a display-change message, ours included, and where
+// 8- and 16-bit modes are emulated the desktop goes on reporting its own
+// depth while DirectDraw runs ours. The check follows DirectDraw's report,
+// ignores the changes we make ourselves, and sets our mode at most once per
+// change made by someone else: no loop.
+TEST_F(DisplayDeviceFakeTest, NoModeFightOverEmulatedModesOrOurOwnChanges) {
+  static int checksPosted;
+  const struct {
+    const char* name;
+    DWORD width, height, bits;
+    bool modeSticks, lateMessage;
+    int sets;
+  } cases[] = {
+      {"our emulated 8-bit mode", 640, 480, 8, true, false, 0},
+      {"another program's mode", 800, 600, 32, true, false, 1},
+      {"another program's mode, our change reported late", 800, 600, 32, true, true, 1},
+      {"a mode of ours that does not take", 800, 600, 32, false, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallFakeDirectDraw();
+    Ready(0, 8, 8);
+    SetForegroundWindow(window);
+    FakeDisplay.modeWidth = c.width, FakeDisplay.modeHeight = c.height, FakeDisplay.modeBits = c.bits;
+    FakeDisplay.modeSticks = c.modeSticks;
+    FakeDisplay.onSetDisplayMode = [] { checksPosted += NoteDisplayChange() ? 1 : 0; };
+    checksPosted = NoteDisplayChange() ? 1 : 0;   // the change that starts it
+    ASSERT_EQ(checksPosted, 1);
+    for (int round = 0; checksPosted > 0 && round < 10; ++round) {
+      --checksPosted;
+      const std::size_t before = FakeDisplay.log.size();
+      ReclaimDisplayMode();
+      const bool set = std::count(FakeDisplay.log.begin() + before, FakeDisplay.log.end(), "SetDisplayMode 640 480 8 75 0");
+      if (set && c.lateMessage) checksPosted += NoteDisplayChange() ? 1 : 0;   // after the call returned
+    }
+    EXPECT_EQ(checksPosted, 0);
+    EXPECT_EQ(std::count(FakeDisplay.log.begin(), FakeDisplay.log.end(), "SetDisplayMode 640 480 8 75 0"), c.sets);
+    EXPECT_EQ(FakeDisplay.log.front(), "GetDisplayMode size=" + kDescSize);
+    const std::size_t calls = FakeDisplay.log.size();
+    ReclaimDisplayMode();   // nothing armed any more: not even a look
+    EXPECT_EQ(FakeDisplay.log.size(), calls);
+  }
+}
+
+// The restore runs on a thread of its own; when it sends our window a message
+// (as a focus change does) and waits for the answer, the wait answers it
+// instead of sitting out its bound, so the box comes at once.
+TEST_F(DisplayDeviceFakeTest, ARestoreThatSendsTheWindowAMessageIsAnsweredWhileWaiting) {
+  static HWND target;
+  target = window;
+  Ready(0, 32, 32);
+  FakeDisplay.onRestoreDisplayMode = [] {
+    SendMessageA(target, WM_NULL, 0, 0);
+    FakeDisplay.log.push_back("answered");
+  };
+  RestoreVideoMode();
+  EXPECT_EQ(FakeDisplay.log, (Log{"RestoreDisplayMode", "answered"}));
+}
+
 TEST_F(DisplayDeviceFakeTest, GivingTheModeBackIsForGood) {
   for (const bool fatal : {true, false}) {
     InstallFakeDirectDraw();

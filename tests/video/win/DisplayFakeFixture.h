@@ -89,6 +89,8 @@ class DisplayFakeTest : public ::testing::Test {
     DisplayDevice.offscreenSurface = FakeOffscreenSurface();
     DisplayDevice.displayPalette = FakePalette();
     DisplayDevice.surfaceBitCount = surfaceBits;
+    // A fullscreen set-up hands FatalError its restore step.
+    SetFatalErrorRestoreStep(windowed == 0 ? RestoreVideoMode : nullptr);
   }
 };
 

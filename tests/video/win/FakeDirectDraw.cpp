@@ -193,19 +193,37 @@ class DirectDraw4 final : public IDirectDraw4 {
     driver->dwCaps = FakeDisplay.driverCaps;
     return result;
   }
-  STDMETHOD(GetDisplayMode)(LPDDSURFACEDESC2) override { return E_NOTIMPL; }
+  STDMETHOD(GetDisplayMode)(LPDDSURFACEDESC2 description) override {
+    const HRESULT result = Answer("GetDisplayMode", FormatCall("size=%lu", description->dwSize));
+    if (SUCCEEDED(result)) {
+      description->dwWidth = FakeDisplay.modeWidth;
+      description->dwHeight = FakeDisplay.modeHeight;
+      description->ddpfPixelFormat.dwRGBBitCount = FakeDisplay.modeBits;
+    }
+    return result;
+  }
   STDMETHOD(GetFourCCCodes)(LPDWORD, LPDWORD) override { return E_NOTIMPL; }
   STDMETHOD(GetGDISurface)(LPDIRECTDRAWSURFACE4*) override { return E_NOTIMPL; }
   STDMETHOD(GetMonitorFrequency)(LPDWORD) override { return E_NOTIMPL; }
   STDMETHOD(GetScanLine)(LPDWORD) override { return E_NOTIMPL; }
   STDMETHOD(GetVerticalBlankStatus)(WINBOOL*) override { return E_NOTIMPL; }
   STDMETHOD(Initialize)(GUID*) override { return E_NOTIMPL; }
-  STDMETHOD(RestoreDisplayMode)() override { return Answer("RestoreDisplayMode"); }
+  STDMETHOD(RestoreDisplayMode)() override {
+    const HRESULT result = Answer("RestoreDisplayMode");
+    if (FakeDisplay.onRestoreDisplayMode != nullptr) FakeDisplay.onRestoreDisplayMode();
+    return result;
+  }
   STDMETHOD(SetCooperativeLevel)(HWND window, DWORD flags) override {
     return Answer("SetCooperativeLevel", FormatCall("%s 0x%lx", window == nullptr ? "null" : "window", flags));
   }
   STDMETHOD(SetDisplayMode)(DWORD width, DWORD height, DWORD bits, DWORD refresh, DWORD flags) override {
-    return Answer("SetDisplayMode", FormatCall("%lu %lu %lu %lu %lu", width, height, bits, refresh, flags));
+    const HRESULT result =
+        Answer("SetDisplayMode", FormatCall("%lu %lu %lu %lu %lu", width, height, bits, refresh, flags));
+    if (SUCCEEDED(result) && FakeDisplay.modeSticks) {
+      FakeDisplay.modeWidth = width, FakeDisplay.modeHeight = height, FakeDisplay.modeBits = bits;
+    }
+    if (FakeDisplay.onSetDisplayMode != nullptr) FakeDisplay.onSetDisplayMode();
+    return result;
   }
   STDMETHOD(WaitForVerticalBlank)(DWORD flags, HANDLE event) override {
     return Answer("WaitForVerticalBlank", FormatCall("%lu %s", flags, event == nullptr ? "null" : "set"));

@@ -28,6 +28,13 @@ struct FakeDisplayScript {
   RECT lastBltDestination{};
   bool lastBltHadDestination = false;
   int releases = 0;
+  // The mode the display object reports (GetDisplayMode); SetDisplayMode
+  // takes its mode unless modeSticks is false. onSetDisplayMode runs inside
+  // SetDisplayMode, as the display-change message Windows sends from there.
+  DWORD modeWidth = 0, modeHeight = 0, modeBits = 0;
+  bool modeSticks = true;
+  void (*onSetDisplayMode)() = nullptr;
+  void (*onRestoreDisplayMode)() = nullptr;   // runs inside RestoreDisplayMode, on the caller's thread
 };
 
 extern FakeDisplayScript FakeDisplay;
