@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "music/Effects.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
+#include "music/Waveforms.h"
 #include "music/XmPlayer.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "music/Effects.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
 
 namespace engine {
 
@@ -102,7 +102,7 @@ void Player::ProcessTick() {
     } else {
       TickEffects(c, ch);
     }
-    UpdateVoice(c, ch);
+    UpdateChannelOutput(c, ch);
   }
   settingsChanged_ = false;
   if (rowStart && patternDelay_ > 0) {

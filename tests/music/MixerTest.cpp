@@ -1,10 +1,12 @@
-// What the mixer makes of the replayer's voices: pan law, separation, declicking.
+// What the mixer makes of the replayer's voices: pan law, separation,
+// declicking, and how it runs through a ping-pong loop.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "music/Mixer.h"
 #include "music/XmLoader.h"
 #include "music/XmPlayer.h"
 #include "tests/music/TestModules.h"
@@ -106,6 +108,25 @@ TEST(Mixer, GlobalVolumeReachesChannelsToItsLeftATickLate) {
     EXPECT_EQ(f[2 * endOfRow1Tick0] > f[2 * 800] / 2, c.heardThroughFirstTick) << c.what;
     EXPECT_EQ(f[2 * endOfRow1Tick1], 0) << c.what << ": silent by the end of the second tick";
   }
+}
+
+TEST(Mixer, PingPongLoopCyclesInTwiceItsLength) {
+  // Guard frames around four frames 10..40; one frame a step, no interpolation.
+  std::vector<std::int16_t> pcm = {0, 0, 10, 20, 30, 40, 0, 0, 0, 0};
+  engine::Sample s;
+  s.length = 4;
+  s.loopLength = 4;
+  s.loop = engine::LoopType::kPingPong;
+  s.dataOffset = engine::kGuardFramesBefore;
+  engine::Mixer mixer;
+  mixer.Reset(44100);
+  mixer.SetInterpolation(engine::Interpolation::kNone);
+  mixer.Trigger(0, pcm.data(), s, 0);
+  mixer.Update(0, 44100.0, 1.0f, 1.0f, true, 882);
+  std::vector<std::int32_t> out(2 * 1000, 0);
+  mixer.Mix(out.data(), 1000);
+  const int expected[] = {10, 20, 30, 40, 40, 30, 20, 10};
+  for (int f = 600; f < 1000; ++f) EXPECT_EQ(out[2 * f], expected[f % 8]) << "frame " << f;
 }
 
 }  // namespace
