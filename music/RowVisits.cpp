@@ -15,11 +15,12 @@ std::uint64_t Fingerprint(std::uint64_t x) {
 
 }  // namespace
 
-std::uint64_t AddLoopCounter(std::uint64_t state, int channel, int counter) {
-  if (counter == 0) return state;
-  const auto pair = (static_cast<std::uint64_t>(channel & 0xFF) << 8) | static_cast<std::uint64_t>(counter & 0xFF);
-  // Never kNoLoop, so a running loop is never taken for none.
-  return Fingerprint(state ^ Fingerprint(pair + 1)) | 1;
+std::uint64_t AddChannelLoop(std::uint64_t state, int channel, int loopRow, int counter) {
+  if (loopRow == 0 && counter == 0) return state;
+  const auto loop = (static_cast<std::uint64_t>(channel & 0xFF) << 16) | (static_cast<std::uint64_t>(loopRow & 0xFF) << 8) |
+                    static_cast<std::uint64_t>(counter & 0xFF);
+  // Never kNoLoop, so a loop is never taken for none.
+  return Fingerprint(state ^ Fingerprint(loop + 1)) | 1;
 }
 
 void RowVisits::Clear() {

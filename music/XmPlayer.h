@@ -51,9 +51,8 @@ class Player {
   int tempo() const { return tempo_; }
   int globalVolume() const { return globalVolume_; }
   const ChannelState& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
-  // True once the song has run off its order list or come back to a row it
-  // has already started in the same pattern-loop state: from there on it
-  // repeats itself.
+  // True once the song has come back to a row it has already started in the
+  // same state of its loops and breaks: from there on it repeats itself.
   bool songEnded() const { return songEnded_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
@@ -69,7 +68,8 @@ class Player {
   void StartChannelRow(int c, ChannelState& ch);
   void AdvanceRow();
   void EnterOrder(int order, int row);
-  std::uint64_t LoopState() const;
+  std::uint64_t RowState() const;
+  bool LoopRowMayBeRead(int c) const;
   const Instrument* InstrumentOf(const ChannelState& ch) const;
 
   // ChannelNotes.cpp: a row's note, instrument number, portamento and key-off.
