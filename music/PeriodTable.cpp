@@ -1,16 +1,52 @@
 #include "music/PeriodTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
+namespace {
+
+// ProTracker's periods for one octave, eight finetune steps a semitone, from
+// C-1 eight steps flat (the B below) up to A#1 seven steps sharp.
+constexpr std::array<int, 96> kProTrackerOctave = {
+    907, 900, 894, 887, 881, 875, 868, 862, 856, 850, 844, 838, 832, 826, 820, 814,
+    808, 802, 796, 791, 785, 779, 774, 768, 762, 757, 752, 746, 741, 736, 730, 725,
+    720, 715, 709, 704, 699, 694, 689, 684, 678, 675, 670, 665, 660, 655, 651, 646,
+    640, 636, 632, 628, 623, 619, 614, 610, 604, 601, 597, 592, 588, 584, 580, 575,
+    570, 567, 563, 559, 555, 551, 547, 543, 538, 535, 532, 528, 524, 520, 516, 513,
+    508, 505, 502, 498, 494, 491, 487, 484, 480, 477, 474, 470, 467, 463, 460, 457};
+
+constexpr int kAmigaEntries = 10 * 96 * 2;
+
+// The tracker's Amiga table, built as it builds it rather than equal-tempered:
+// ProTracker's octave times 32, halved per octave with the remainder rounded
+// up, each value written twice for sixteen steps a semitone, and every second
+// entry then replaced by the mean of its neighbours.
+constexpr std::array<int, kAmigaEntries> BuildAmigaTable() {
+  std::array<int, kAmigaEntries> t{};
+  for (int octave = 0; octave < 10; ++octave) {
+    for (int j = 0; j < 96; ++j) {
+      const int v = (kProTrackerOctave[static_cast<std::size_t>(j)] * 64 + (1 << octave) - 1) >> (octave + 1);
+      const auto at = static_cast<std::size_t>(2 * (octave * 96 + j));
+      t[at] = t[at + 1] = v;
+    }
+  }
+  for (std::size_t i = 1; i + 1 < t.size(); i += 2) t[i] = (t[i - 1] + t[i + 1]) / 2;
+  return t;
+}
+
+constexpr std::array<int, kAmigaEntries> kAmigaPeriods = BuildAmigaTable();
+
+}  // namespace
 
 // The tracker's note table, in sixteenths of a semitone: entry 16 is C-0
-// with no finetune, entry 784 is C-4.
+// with no finetune, entry 784 is C-4. Past the Amiga table's end (B-9 with a
+// sharp finetune) the tracker reads beyond its table; the last entry stands in.
 int PeriodTable::Period(int index) const {
   if (linear_) return std::clamp(7744 - index * 4, kMinPeriod, kMaxPeriod);
-  const double semis = (index - 784) / 16.0;
-  return std::clamp(static_cast<int>(std::lround(1712.0 * std::pow(2.0, -semis / 12.0))), kMinPeriod, kMaxPeriod);
+  return kAmigaPeriods[static_cast<std::size_t>(std::clamp(index, 0, kAmigaEntries - 1))];
 }
 
 int PeriodTable::NotePeriod(int note, int finetune) const {

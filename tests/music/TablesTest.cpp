@@ -30,6 +30,27 @@ TEST(PeriodTable, LinearPeriodsAndTheirFrequencies) {
   EXPECT_LT(linear.Frequency(31999), 1.0) << "the bottom of the range is all but still";
 }
 
+// The Amiga table is the tracker's own, built from ProTracker's periods,
+// not an equal-tempered one: its A-4 is 1016 where equal temperament gives
+// 1018, and its odd sixteenths are means of their neighbours.
+TEST(PeriodTable, AmigaPeriodsAreTheTrackersOwn) {
+  const engine::PeriodTable amiga(false);
+  struct Case {
+    int note, finetune, period;
+    const char* what;
+  };
+  const Case cases[] = {
+      {49, 0, 1712, "C-4"},
+      {1, 0, 27392, "C-0"},
+      {58, 0, 1016, "A-4 from ProTracker's 508"},
+      {49, 8, 1706, "C-4 and a sixteenth: the mean of 1712 and 1700"},
+      {49, 16, 1700, "C-4 and an eighth: ProTracker's 850"},
+      {37, -128, 3628, "C-3 a semitone flat: ProTracker's 907 (the B below)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(amiga.NotePeriod(c.note, c.finetune), c.period) << c.what;
+  EXPECT_NEAR(amiga.Frequency(1712), 8363.0, 0.01) << "C-4";
+}
+
 // A slide down stops at the limit only when it lands just above it; past
 // 32767 the period word wraps negative and the slide carries on round.
 TEST(PeriodTable, SlideDownWrapsPastTheSixteenBitWord) {
