@@ -22,11 +22,11 @@ inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
   rate_ = rate ? rate : 44100;
-  // A note starts over 5 ms, short enough to keep attacks sharp. A volume
-  // that jumps or a note that is cut takes 10 ms: what FT2's own recordings
-  // show at a cut or a tremor's edge (delay3, TremorInstr).
+  // A note starts, and a volume that jumps or a note that is cut gets there,
+  // in 5 ms: the tracker's quick ramp, as the FT2 recording in PatternDelays
+  // shows (its key-offs are silent a quarter of a tick in).
   attackLength_ = std::max(8, static_cast<int>(rate_ / 200));
-  rampLength_ = std::max(8, static_cast<int>(rate_ / 100));
+  rampLength_ = attackLength_;
 }
 
 void Mixer::StartRamp(MixerVoice& v, float left, float right, int frames) {
