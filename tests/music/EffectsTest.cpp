@@ -104,13 +104,6 @@ TEST(ReplayerEffects, PitchEffects) {
   }
 }
 
-struct SoundCase {
-  const char* what;
-  xm::Cell cell;
-  int ticksIntoRow;
-  bool sounding;
-};
-
 // The tracker scales a vibrato's or tremolo's magnitude and only then signs
 // it, so the falling half of a cycle mirrors the rising one: a long vibrato
 // stays centred on its note (a shift of the signed value bends it one unit
@@ -146,6 +139,13 @@ TEST(ReplayerEffects, VibratoAndTremoloHalvesMirrorEachOther) {
     EXPECT_EQ(bends, c.expected) << c.what;
   }
 }
+
+struct SoundCase {
+  const char* what;
+  xm::Cell cell;
+  int ticksIntoRow;
+  bool sounding;
+};
 
 TEST(ReplayerEffects, NotesThatStartLateOrNotAtAll) {
   const SoundCase cases[] = {
