@@ -1,6 +1,8 @@
 // The engine calls: argument checks, then the engine state and the output.
 #include "music/Bassmod.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <vector>

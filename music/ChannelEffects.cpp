@@ -1,9 +1,11 @@
 // The channel effects: what the effect column and the volume column do on a
 // row's first tick and on the ticks after it.
 #include <algorithm>
+#include <cstdlib>
 
 #include "music/Effects.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
+#include "music/Waveforms.h"
 #include "music/XmPlayer.h"
 
 namespace engine {
@@ -19,6 +21,15 @@ int VolumeColumnScratch(int column) {
     case VolumeColumn::kSetPanning: return ((column & 15) << 4) & 0xFF;
     default: return column;
   }
+}
+
+// The tracker scales the waveform's magnitude and then gives it its sign, so
+// both halves of a cycle are cut toward zero alike: an arithmetic shift of
+// the signed value would bend the falling half one unit further, and over a
+// long vibrato the note would drift flat.
+int ScaleWave(int wave, int depth, int shift) {
+  const int magnitude = (std::abs(wave) * depth) >> shift;
+  return wave < 0 ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -158,12 +169,12 @@ void Player::TonePorta(ChannelState& ch) {
 }
 
 void Player::Vibrato(ChannelState& ch) {
-  ch.periodDelta = (Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition) * ch.vibratoDepth) >> 5;
+  ch.periodDelta = ScaleWave(Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition), ch.vibratoDepth, 5);
   ch.vibratoPosition = (ch.vibratoPosition + ch.vibratoSpeed) & 63;
 }
 
 void Player::Tremolo(ChannelState& ch) {
-  ch.volumeDelta = (Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition) * ch.tremoloDepth) >> 6;
+  ch.volumeDelta = ScaleWave(Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition), ch.tremoloDepth, 6);
   ch.tremoloPosition = (ch.tremoloPosition + ch.tremoloSpeed) & 63;
 }
 

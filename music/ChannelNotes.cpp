@@ -1,7 +1,7 @@
 // A channel's notes: how a row's note, instrument number, portamento and
 // key-off start, bend or release what the channel plays.
 #include "music/Effects.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
 #include "music/XmPlayer.h"
 
 namespace engine {

@@ -3,10 +3,9 @@
 // takes the engine lock, so the window thread, the demo worker and the output
 // thread may all call in.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "music/Mixer.h"
 
 // Output side: renders `frames` stereo frames at the master volume into
 // `stereo16` (silence while stopped) and moves the output stream on.

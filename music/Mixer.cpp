@@ -22,14 +22,14 @@ inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n
 void Mixer::Reset(std::uint32_t rate) {
   voices_ = {};
   rate_ = rate ? rate : 44100;
-  // A note starts over 5 ms, short enough to keep attacks sharp. A volume
-  // that jumps or a note that is cut takes 10 ms: what FT2's own recordings
-  // show at a cut or a tremor's edge (delay3, TremorInstr).
+  // A note starts, and a volume that jumps or a note that is cut gets there,
+  // in 5 ms: the tracker's quick ramp, as the FT2 recording in PatternDelays
+  // shows (its key-offs are silent a quarter of a tick in).
   attackLength_ = std::max(8, static_cast<int>(rate_ / 200));
-  rampLength_ = std::max(8, static_cast<int>(rate_ / 100));
+  rampLength_ = attackLength_;
 }
 
-void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
+void Mixer::StartRamp(MixerVoice& v, float left, float right, int frames) {
   v.targetLeft = left;
   v.targetRight = right;
   v.rampFrames = frames;
@@ -40,9 +40,9 @@ void Mixer::StartRamp(Voice& v, float left, float right, int frames) {
 }
 
 void Mixer::Cut(int channel) {
-  Voice& v = voices_[Slot(channel)];
+  MixerVoice& v = voices_[Slot(channel)];
   if (!v.active) return;
-  Voice& ghost = voices_[Slot(channel) + 1];
+  MixerVoice& ghost = voices_[Slot(channel) + 1];
   ghost = v;
   StartRamp(ghost, 0, 0, rampLength_);
   ghost.stopAfterRamp = true;
@@ -52,9 +52,9 @@ void Mixer::Cut(int channel) {
 
 void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, std::uint32_t start) {
   Cut(channel);
-  Voice& v = voices_[Slot(channel)];
+  MixerVoice& v = voices_[Slot(channel)];
   const float left = v.targetLeft, right = v.targetRight;
-  v = Voice{};
+  v = MixerVoice{};
   v.targetLeft = left;
   v.targetRight = right;
   if (sample.length == 0 || start >= sample.length) return;
@@ -69,7 +69,7 @@ void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, 
 }
 
 void Mixer::Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames) {
-  Voice& v = voices_[Slot(channel)];
+  MixerVoice& v = voices_[Slot(channel)];
   if (!v.active) {
     v.targetLeft = left;
     v.targetRight = right;
@@ -85,7 +85,7 @@ void Mixer::Update(int channel, double frequency, float left, float right, bool 
   }
 }
 
-bool Mixer::Wrap(Voice& v) {
+bool Mixer::Wrap(MixerVoice& v) {
   if (v.loop == LoopType::kNone) return v.position < Frames(v.length);
   const std::int64_t start = Frames(v.loopStart), end = Frames(v.loopEnd), span = end - start;
   if (v.loop == LoopType::kForward) {
@@ -280,7 +280,7 @@ std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t 
 #endif
 
 template <Interpolation kind>
-void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
+void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
   const std::int16_t* d = v.data;
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
@@ -340,7 +340,7 @@ void Mixer::MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool rampi
   v.gainRight = static_cast<float>(gr / kGainOne);
 }
 
-void Mixer::MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames) {
+void Mixer::MixVoice(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
   std::uint32_t done = 0;
   while (done < frames && v.active) {
     if (!Wrap(v)) {
@@ -379,7 +379,7 @@ void Mixer::MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames) {
 }
 
 void Mixer::Mix(std::int32_t* out, std::uint32_t frames) {
-  for (Voice& v : voices_) {
+  for (MixerVoice& v : voices_) {
     if (v.active) MixVoice(v, out, frames);
   }
 }

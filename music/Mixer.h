@@ -11,7 +11,7 @@ namespace engine {
 
 enum class Interpolation : std::uint8_t { kNone, kLinear, kCubic };
 
-struct Voice {
+struct MixerVoice {
   const std::int16_t* data = nullptr;
   std::uint32_t length = 0;
   std::uint32_t loopStart = 0;
@@ -50,15 +50,15 @@ class Mixer {
 
  private:
   static std::size_t Slot(int channel) { return static_cast<std::size_t>(channel) * 2; }
-  void MixVoice(Voice& v, std::int32_t* out, std::uint32_t frames);
-  void StartRamp(Voice& v, float left, float right, int frames);
+  void MixVoice(MixerVoice& v, std::int32_t* out, std::uint32_t frames);
+  void StartRamp(MixerVoice& v, float left, float right, int frames);
   // Brings a voice that ran past a loop boundary back inside; false when a
   // sample without a loop has ended.
-  static bool Wrap(Voice& v);
+  static bool Wrap(MixerVoice& v);
   template <Interpolation kind>
-  static void MixRun(Voice& v, std::int32_t* out, std::uint32_t frames, bool ramping);
+  static void MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping);
 
-  std::array<Voice, kMaxChannels * 2> voices_{};
+  std::array<MixerVoice, kMaxChannels * 2> voices_{};
   std::uint32_t rate_ = 44100;
   int rampLength_ = 64;
   int attackLength_ = 32;

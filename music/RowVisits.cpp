@@ -3,8 +3,9 @@
 namespace engine {
 namespace {
 
-// A 64-bit mixer (the finaliser of splitmix64): every input bit reaches every output bit.
-std::uint64_t Mix(std::uint64_t x) {
+// Scrambles a row's place and its loop state into a fingerprint (the
+// finaliser of splitmix64): every input bit reaches every output bit.
+std::uint64_t Fingerprint(std::uint64_t x) {
   x ^= x >> 30;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 27;
@@ -14,11 +15,12 @@ std::uint64_t Mix(std::uint64_t x) {
 
 }  // namespace
 
-std::uint64_t AddLoopCounter(std::uint64_t state, int channel, int counter) {
-  if (counter == 0) return state;
-  const auto pair = (static_cast<std::uint64_t>(channel & 0xFF) << 8) | static_cast<std::uint64_t>(counter & 0xFF);
-  // Never kNoLoop, so a running loop is never taken for none.
-  return Mix(state ^ Mix(pair + 1)) | 1;
+std::uint64_t AddChannelLoop(std::uint64_t state, int channel, int loopRow, int counter) {
+  if (loopRow == 0 && counter == 0) return state;
+  const auto loop = (static_cast<std::uint64_t>(channel & 0xFF) << 16) | (static_cast<std::uint64_t>(loopRow & 0xFF) << 8) |
+                    static_cast<std::uint64_t>(counter & 0xFF);
+  // Never kNoLoop, so a loop is never taken for none.
+  return Fingerprint(state ^ Fingerprint(loop + 1)) | 1;
 }
 
 void RowVisits::Clear() {
@@ -34,7 +36,7 @@ bool RowVisits::Visit(int order, int row, std::uint64_t loopState) {
     plain_.set(where);
     return seen;
   }
-  const std::uint64_t key = Mix(loopState ^ Mix(where)) | 1;  // 0 marks a free slot
+  const std::uint64_t key = Fingerprint(loopState ^ Fingerprint(where)) | 1;  // 0 marks a free slot
   if (loopedCount_ >= kLoopSlots * 3 / 4) {
     looped_.fill(0);
     loopedCount_ = 0;

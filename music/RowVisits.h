@@ -1,5 +1,6 @@
-// Remembers which rows of a song have been played, and in which pattern-loop
-// state, so that the player can tell when the song comes back to where it has
+// Remembers which rows of a song have been played, and in which state of
+// what decides the rows after them (pattern loops, a break row left behind),
+// so that the player can tell when the song comes back to where it has
 // already been: the point where it starts over, by a jump, a break, the
 // restart position or a pattern loop that never runs out.
 #pragma once
@@ -11,7 +12,8 @@ namespace engine {
 
 class RowVisits {
  public:
-  // The loop state of a row start in which no pattern loop is counting.
+  // The state of a row start with no loop counting, no loop row that may
+  // still be read and no break row left behind.
   static constexpr std::uint64_t kNoLoop = 0;
 
   void Clear();
@@ -20,9 +22,9 @@ class RowVisits {
   bool Visit(int order, int row, std::uint64_t loopState);
 
  private:
-  // Rows started with no loop counting: the usual case, one bit each.
+  // Rows started in the plain state: the usual case, one bit each.
   std::bitset<256 * 256> plain_;
-  // Rows started inside a counting loop, as a set of fingerprints of
+  // Rows started in any other state, as a set of fingerprints of
   // (order, row, loop state), open addressing. It holds only what is needed
   // to catch a loop that never ends, so when it fills it starts afresh: that
   // delays the detection by one turn of such a loop and loses nothing else.
@@ -31,8 +33,9 @@ class RowVisits {
   std::size_t loopedCount_ = 0;
 };
 
-// Folds one channel's pattern-loop counter into a loop state (start from
-// RowVisits::kNoLoop); channels whose counter is 0 leave it unchanged.
-std::uint64_t AddLoopCounter(std::uint64_t state, int channel, int counter);
+// Folds one channel's pattern loop (the row it goes back to and its counter)
+// into a row state (start from RowVisits::kNoLoop); a channel with both at 0
+// leaves it unchanged.
+std::uint64_t AddChannelLoop(std::uint64_t state, int channel, int loopRow, int counter);
 
 }  // namespace engine

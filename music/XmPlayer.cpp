@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "music/Effects.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
 
 namespace engine {
 
@@ -56,7 +56,7 @@ bool Player::SetPosition(int order, int row, bool resetState) {
   breakRow_ = 0;
   songEnded_ = false;
   visits_.Clear();
-  visits_.Visit(order, row, LoopState());
+  visits_.Visit(order, row, RowState());
   tickFramesLeft_ = 0;
   return true;
 }
@@ -102,7 +102,7 @@ void Player::ProcessTick() {
     } else {
       TickEffects(c, ch);
     }
-    UpdateVoice(c, ch);
+    UpdateChannelOutput(c, ch);
   }
   settingsChanged_ = false;
   if (rowStart && patternDelay_ > 0) {
@@ -138,11 +138,12 @@ void Player::StartChannelRow(int c, ChannelState& ch) {
   ReadCell(c, ch);
 }
 
+// Past the last order the song goes on at the restart position, as the
+// tracker plays it: from the break row a loop may have left behind, so the
+// second time round can differ from the first. It ends only where it comes
+// back to a row in a state it has been in.
 void Player::EnterOrder(int order, int row) {
-  if (order >= module_->songLength) {
-    order = module_->restartPosition;
-    songEnded_ = true;
-  }
+  if (order >= module_->songLength) order = module_->restartPosition;
   order_ = order;
   pattern_ = module_->orders[static_cast<std::size_t>(order)];
   row_ = row < module_->RowsOf(pattern_) ? row : 0;
@@ -160,14 +161,40 @@ void Player::AdvanceRow() {
     EnterOrder(jumpOrderSet_ ? jumpOrder_ : order_ + 1, row);
   }
   jumpPending_ = jumpOrderSet_ = loopPending_ = false;
-  if (visits_.Visit(order_, row_, LoopState())) songEnded_ = true;
+  if (visits_.Visit(order_, row_, RowState())) songEnded_ = true;
 }
 
-std::uint64_t Player::LoopState() const {
+// Everything at a row start that decides which rows come next: each
+// channel's loop counter and the row its loop goes back to, and the row a
+// loop left behind for the next pattern. (A jump, a break or a pattern delay
+// is set and spent within one row.)
+std::uint64_t Player::RowState() const {
   std::uint64_t state = RowVisits::kNoLoop;
-  for (int c = 0; c < module_->channels; ++c) state = AddLoopCounter(state, c, channels_[static_cast<std::size_t>(c)].loopCount);
-  // A row a loop left behind decides where the next pattern starts.
-  return AddLoopCounter(state, kMaxChannels, breakRow_);
+  for (int c = 0; c < module_->channels; ++c) {
+    const ChannelState& ch = channels_[static_cast<std::size_t>(c)];
+    const int loopRow = ch.loopRow != 0 && LoopRowMayBeRead(c) ? ch.loopRow : 0;
+    state = AddChannelLoop(state, c, loopRow, ch.loopCount);
+  }
+  return AddChannelLoop(state, kMaxChannels, breakRow_, 0);
+}
+
+// A loop row that the pattern sets anew (E60) before anything can read it
+// does not decide anything: without this, a song whose pattern loop starts
+// below row 0 would look new on its second time round and play a third.
+// It may be read by the channel's own E6x, or anywhere after a jump, a break
+// or another channel's loop moves the song first.
+bool Player::LoopRowMayBeRead(int c) const {
+  for (int r = row_; r < module_->RowsOf(pattern_); ++r) {
+    const Cell* own = module_->CellAt(pattern_, r, c);
+    if (own && Has(*own, Extended::kPatternLoop)) return (own->param & 15) != 0;
+    for (int other = 0; other < module_->channels; ++other) {
+      const Cell* cell = module_->CellAt(pattern_, r, other);
+      if (!cell) continue;
+      if (Has(*cell, Effect::kPositionJump) || Has(*cell, Effect::kPatternBreak)) return true;
+      if (Has(*cell, Extended::kPatternLoop) && (cell->param & 15) != 0) return true;
+    }
+  }
+  return true;  // it outlasts the pattern
 }
 
 const Instrument* Player::InstrumentOf(const ChannelState& ch) const {

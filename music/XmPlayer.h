@@ -7,7 +7,7 @@
 #include "music/ChannelState.h"
 #include "music/Mixer.h"
 #include "music/RowVisits.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
 #include "music/XmModule.h"
 
 namespace engine {
@@ -19,6 +19,7 @@ struct PlayPosition {
 
 class Player {
  public:
+  // Defined in XmPlayer.cpp, or here when they only read or set a field.
   // `module` must outlive the player's use of it.
   void Start(const Module* module, std::uint32_t rate);
   void Reset();
@@ -50,9 +51,8 @@ class Player {
   int tempo() const { return tempo_; }
   int globalVolume() const { return globalVolume_; }
   const ChannelState& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
-  // True once the song has run off its order list or come back to a row it
-  // has already started in the same pattern-loop state: from there on it
-  // repeats itself.
+  // True once the song has come back to a row it has already started in the
+  // same state of its loops and breaks: from there on it repeats itself.
   bool songEnded() const { return songEnded_; }
   // Runs one tick at once (no mixing) and returns the frames it lasts.
   std::uint32_t RunTick();
@@ -63,11 +63,16 @@ class Player {
   void SetRowHook(RowHook hook, void* context) { rowHook_ = hook; rowHookContext_ = context; }
 
  private:
+  // XmPlayer.cpp: the song's course, tick by tick and row by row.
   void ProcessTick();
   void StartChannelRow(int c, ChannelState& ch);
   void AdvanceRow();
   void EnterOrder(int order, int row);
-  std::uint64_t LoopState() const;
+  std::uint64_t RowState() const;
+  bool LoopRowMayBeRead(int c) const;
+  const Instrument* InstrumentOf(const ChannelState& ch) const;
+
+  // ChannelNotes.cpp: a row's note, instrument number, portamento and key-off.
   void ReadCell(int c, ChannelState& ch);
   void StartTone(int c, ChannelState& ch, int note, const Cell& effects);
   void PrepareTonePorta(ChannelState& ch, int note);
@@ -75,20 +80,23 @@ class Player {
   void RestartEnvelopes(ChannelState& ch);
   void KeyOff(ChannelState& ch);
   void DelayedNote(int c, ChannelState& ch);
+
+  // ChannelEffects.cpp: the effect and volume columns, first tick and later ticks.
   void RowEffects(int c, ChannelState& ch);
-  void SetEnvelopePositions(ChannelState& ch, int tick);
-  int AutoVibrato(ChannelState& ch, const Instrument& ins);
+  void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void VolumeColumnRow(ChannelState& ch);
   void TickEffects(int c, ChannelState& ch);
   void VolumeColumnTick(ChannelState& ch);
-  void ExtendedRowEffect(ChannelState& ch, int x, int y);
-  void UpdateVoice(int c, ChannelState& ch);
+  void SetEnvelopePositions(ChannelState& ch, int tick);
   void TonePorta(ChannelState& ch);
   void Vibrato(ChannelState& ch);
   void Tremolo(ChannelState& ch);
   void VolumeSlide(ChannelState& ch, int param);
   void MultiRetrig(int c, ChannelState& ch);
-  const Instrument* InstrumentOf(const ChannelState& ch) const;
+
+  // ChannelOutput.cpp: what a channel hands its mixer voice each tick.
+  void UpdateChannelOutput(int c, ChannelState& ch);
+  int AutoVibrato(ChannelState& ch, const Instrument& ins);
 
   const Module* module_ = nullptr;
   Mixer mixer_;

@@ -85,19 +85,6 @@ bool PitchMoves(const std::vector<Window>& w, std::size_t i, Pitch pitch) {
 
 float Floor(float loudest) { return std::max(kAudibleFloor, loudest * kRelativeFloor); }
 
-// The median ratio of reference to ours over windows both hear.
-double GainRatio(const std::vector<Window>& ours, const std::vector<Window>& reference) {
-  std::vector<double> ratios;
-  const std::size_t n = std::min(ours.size(), reference.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const float a = ours[i].rmsLeft + ours[i].rmsRight, b = reference[i].rmsLeft + reference[i].rmsRight;
-    if (a > 2 * kAudibleFloor && b > 2 * kAudibleFloor) ratios.push_back(b / a);
-  }
-  if (ratios.empty()) return 1.0;
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-  return ratios[ratios.size() / 2];
-}
-
 // Crossings of a window's own mean, counted once the signal is clearly on
 // the other side: pulse waves that sit on zero, the ringing of a player's
 // interpolation filter and the low bits of quiet passages do not make pitch.
@@ -141,6 +128,18 @@ std::vector<Window> Figures(const std::int16_t* stereo, std::size_t frames) {
     out.push_back(w);
   }
   return out;
+}
+
+double GainRatio(const std::vector<Window>& ours, const std::vector<Window>& reference) {
+  std::vector<double> ratios;
+  const std::size_t n = std::min(ours.size(), reference.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const float a = ours[i].rmsLeft + ours[i].rmsRight, b = reference[i].rmsLeft + reference[i].rmsRight;
+    if (a > 2 * kAudibleFloor && b > 2 * kAudibleFloor) ratios.push_back(b / a);
+  }
+  if (ratios.empty()) return 1.0;
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
 float Loudest(const std::vector<Window>& w) {

@@ -30,6 +30,10 @@ struct Mismatch {
   double Fraction() const { return compared ? static_cast<double>(differing) / compared : 0.0; }
 };
 
+// The level of `reference` over that of `ours`: the median ratio over the
+// windows both hear.
+double GainRatio(const std::vector<Window>& ours, const std::vector<Window>& reference);
+
 // Left side against right side of the same rendering.
 Mismatch CompareSides(const std::vector<Window>& w);
 // Both sides of `ours` against `reference`, after matching the overall level

@@ -4,7 +4,8 @@
 //
 //   music_behaviour_suite DIR            judge every module listed in DIR/criteria.txt
 //   music_behaviour_suite --figures IN.wav OUT.txt
-//                                        the figures of a reference rendering
+//                                        the figures of a reference rendering,
+//                                        and its spectra in OUT.spectra
 //   music_behaviour_suite DIR MODULE   the same for one module, with the windows that differ
 //   music_behaviour_suite DIR --wavs W judge another player's renderings, W/MODULE.wav, instead
 //   music_behaviour_suite --measure IN.wav
@@ -15,10 +16,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "music/XmLoader.h"
 #include "tests/music/BehaviourFigures.h"
+#include "tests/music/BehaviourSpectra.h"
 #include "tools/xmrender/Render.h"
 
 namespace {
@@ -28,8 +31,32 @@ constexpr double kMaxSeconds = 60;
 // a window now and then, so one window is always allowed.
 constexpr double kMismatchAllowed = 0.05;
 
+// Blocks of the spectral comparison that may differ: they overlap by half, so
+// one onset a window late shows in two or three of them.
+constexpr double kBlockMismatchAllowed = 0.06;
+
 bool CloseEnough(const behaviour::Mismatch& m) {
   return m.compared > 0 && (m.Fraction() <= kMismatchAllowed || m.differing <= 1);
+}
+bool SpectraCloseEnough(const behaviour::Mismatch& m) {
+  return m.Fraction() <= kBlockMismatchAllowed || m.differing <= 1;
+}
+
+// What the suite reads of a rendering: the coarse figures per 20 ms window
+// (timing, level, panning) and the spectra per block (pitch).
+struct Heard {
+  std::vector<behaviour::Window> windows;
+  behaviour::Spectra spectra;
+};
+
+Heard Hear(const std::int16_t* stereo, std::size_t frames) {
+  return {behaviour::Figures(stereo, frames), behaviour::SpectraOf(stereo, frames)};
+}
+
+std::string SpectraPath(std::string figuresPath) {
+  const std::size_t dot = figuresPath.rfind(".txt");
+  if (dot != std::string::npos) figuresPath.resize(dot);
+  return figuresPath + ".spectra";
 }
 // The loudest 20 ms a "silent" module may reach: ramps leave small pops.
 constexpr float kSilentLevel = 400.0f;
@@ -103,13 +130,13 @@ bool ReadWav(const std::string& path, std::vector<std::int16_t>& stereo) {
   return false;
 }
 
-bool RenderModule(const std::string& path, std::vector<behaviour::Window>& figures) {
+bool RenderModule(const std::string& path, Heard& heard) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   engine::Module module;
   if (!engine::LoadModule(bytes.data(), bytes.size(), module).ok) return false;
   const Rendering r = RenderSong(module, 44100, engine::Interpolation::kCubic, true, kMaxSeconds);
-  figures = behaviour::Figures(r.stereo.data(), r.stereo.size() / 2);
+  heard = Hear(r.stereo.data(), r.stereo.size() / 2);
   return true;
 }
 
@@ -117,34 +144,45 @@ struct Verdict {
   bool pass = false;
   std::string detail;
   std::vector<std::size_t> windows;  // the ones that differ
+  std::vector<std::size_t> blocks;   // the spectral blocks that differ
 };
+
+Verdict Combine(const behaviour::Mismatch& w, const behaviour::Mismatch& s) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%d of %d windows differ, %d of %d blocks", w.differing, w.compared, s.differing,
+                s.compared);
+  return {CloseEnough(w) && SpectraCloseEnough(s), text, w.windows, s.windows};
+}
 
 void KeepStart(std::vector<behaviour::Window>& w, double seconds) {
   const auto windows = static_cast<std::size_t>(seconds * 44100 / behaviour::kWindowFrames);
   if (seconds > 0 && w.size() > windows) w.resize(windows);
 }
 
-Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Window> ours) {
+Verdict Judge(const std::string& dir, const Entry& e, Heard heard) {
+  std::vector<behaviour::Window>& ours = heard.windows;
   KeepStart(ours, e.seconds);
+  behaviour::KeepStart(heard.spectra, e.seconds);
   char text[96];
   switch (e.criterion) {
     case Criterion::kSilence: {
       const float loudest = behaviour::Loudest(ours);
       std::snprintf(text, sizeof text, "loudest %.0f", loudest);
-      return {loudest <= kSilentLevel, text, {}};
+      return {loudest <= kSilentLevel, text, {}, {}};
     }
-    case Criterion::kSides: {
-      const behaviour::Mismatch m = behaviour::CompareSides(ours);
-      std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {CloseEnough(m), text, m.windows};
-    }
+    case Criterion::kSides:
+      return Combine(behaviour::CompareSides(ours), behaviour::CompareSpectraSides(heard.spectra));
     case Criterion::kReference: {
       std::vector<behaviour::Window> reference;
-      if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference", {}};
+      if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference", {}, {}};
       KeepStart(reference, e.seconds);
-      const behaviour::Mismatch m = behaviour::CompareRenderings(ours, reference);
-      std::snprintf(text, sizeof text, "%d of %d windows differ", m.differing, m.compared);
-      return {CloseEnough(m), text, m.windows};
+      behaviour::Spectra spectra;
+      if (!behaviour::ReadSpectra(SpectraPath(dir + "/reference/" + e.module + ".txt"), spectra)) {
+        return {false, "no reference spectra", {}, {}};
+      }
+      behaviour::KeepStart(spectra, e.seconds);
+      const double gain = behaviour::GainRatio(ours, reference);
+      return Combine(behaviour::CompareRenderings(ours, reference), behaviour::CompareSpectra(heard.spectra, spectra, gain));
     }
   }
   return {};
@@ -153,13 +191,15 @@ Verdict Judge(const std::string& dir, const Entry& e, std::vector<behaviour::Win
 void PrintWindows(const Verdict& v) {
   std::printf("  differing windows (20 ms each):");
   for (std::size_t w : v.windows) std::printf(" %zu", w);
+  std::printf("\n  differing blocks (at seconds):");
+  for (std::size_t b : v.blocks) std::printf(" %.2f", static_cast<double>(b * behaviour::kBlockHop) / 44100);
   std::printf("\n");
 }
 
-bool ReadRendering(const std::string& wavDir, const std::string& module, std::vector<behaviour::Window>& figures) {
+bool ReadRendering(const std::string& wavDir, const std::string& module, Heard& heard) {
   std::vector<std::int16_t> stereo;
   if (!ReadWav(wavDir + "/" + module + ".wav", stereo)) return false;
-  figures = behaviour::Figures(stereo.data(), stereo.size() / 2);
+  heard = Hear(stereo.data(), stereo.size() / 2);
   return true;
 }
 
@@ -171,11 +211,11 @@ int RunSuite(const std::string& dir, const std::string& only, const std::string&
   std::printf("%-28s %-10s %-6s %s\n", "module", "criterion", "result", "detail");
   for (const Entry& e : entries) {
     if (!only.empty() && e.module != only) continue;
-    std::vector<behaviour::Window> figures;
-    Verdict v{false, "does not load", {}};
-    const bool got = wavDir.empty() ? RenderModule(dir + "/" + e.module + ".xm", figures)
-                                    : ReadRendering(wavDir, e.module, figures);
-    if (got) v = Judge(dir, e, figures);
+    Heard heard;
+    Verdict v{false, "does not load", {}, {}};
+    const bool got = wavDir.empty() ? RenderModule(dir + "/" + e.module + ".xm", heard)
+                                    : ReadRendering(wavDir, e.module, heard);
+    if (got) v = Judge(dir, e, std::move(heard));
     const bool expectedFailure = known.count(e.module) > 0;
     const char* name = e.criterion == Criterion::kSides ? "sides" : e.criterion == Criterion::kSilence ? "silence" : "reference";
     std::string note;
@@ -197,7 +237,8 @@ int main(int argc, char** argv) {
   if (mode == "--figures" && argc == 4) {
     std::vector<std::int16_t> stereo;
     if (!ReadWav(argv[2], stereo)) return 2;
-    return behaviour::WriteFigures(argv[3], behaviour::Figures(stereo.data(), stereo.size() / 2)) ? 0 : 1;
+    const Heard heard = Hear(stereo.data(), stereo.size() / 2);
+    return behaviour::WriteFigures(argv[3], heard.windows) && behaviour::WriteSpectra(SpectraPath(argv[3]), heard.spectra) ? 0 : 1;
   }
   if (mode == "--measure" && argc == 3) {
     std::vector<std::int16_t> stereo;

@@ -1,6 +1,7 @@
 // Channel effects of the replayer, checked on the channel state tick by tick.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -100,6 +101,42 @@ TEST(ReplayerEffects, PitchEffects) {
     Replayer r(NoteThen(c.cell));
     r.Ticks(6 + c.ticksIntoRow);
     EXPECT_EQ(r.channel().period, c.period) << c.what;
+  }
+}
+
+// The tracker scales a vibrato's or tremolo's magnitude and only then signs
+// it, so the falling half of a cycle mirrors the rising one: a long vibrato
+// stays centred on its note (a shift of the signed value bends it one unit
+// further down and the note drifts flat against other players' channels).
+TEST(ReplayerEffects, VibratoAndTremoloHalvesMirrorEachOther) {
+  struct Case {
+    const char* what;
+    std::uint8_t effect;
+    int engine::ChannelState::*bend;
+    std::vector<int> expected;  // after each of row 1's ticks 1..5, then row 2's ticks 1..3
+  };
+  const Case cases[] = {
+      {"vibrato 483: sine 0 180 255 180 times 3 / 32", 0x04, &engine::ChannelState::periodDelta,
+       {0, 16, 23, 16, 0, -16, -23, -16}},
+      {"tremolo 783: sine 0 180 255 180 times 3 / 64", 0x07, &engine::ChannelState::volumeDelta,
+       {0, 8, 11, 8, 0, -8, -11, -8}},
+  };
+  for (const Case& c : cases) {
+    xm::Module m = NoteThen({0, 0, 0, c.effect, 0x83});
+    m.patterns[0].At(2, 0) = {0, 0, 0, c.effect, 0x00};
+    Replayer r(m);
+    r.Ticks(7);  // row 0 and row 1's first tick
+    std::vector<int> bends;
+    for (int tick = 1; tick < 6; ++tick) {
+      r.Ticks(1);
+      bends.push_back(r.channel().*c.bend);
+    }
+    r.Ticks(1);  // row 2's first tick leaves the bend alone
+    for (int tick = 1; tick < 4; ++tick) {
+      r.Ticks(1);
+      bends.push_back(r.channel().*c.bend);
+    }
+    EXPECT_EQ(bends, c.expected) << c.what;
   }
 }
 

@@ -1,10 +1,12 @@
-// What the mixer makes of the replayer's voices: pan law, separation, declicking.
+// What the mixer makes of the replayer's voices: pan law, separation,
+// declicking, and how it runs through a ping-pong loop.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "music/Mixer.h"
 #include "music/XmLoader.h"
 #include "music/XmPlayer.h"
 #include "tests/music/TestModules.h"
@@ -85,7 +87,30 @@ TEST(Mixer, NotesStartAndStopWithoutASteps) {
     ASSERT_LE(std::abs(f[2 * i] - f[2 * (i - 1)]), steady / 8) << "frame " << i;
   }
   EXPECT_GT(f[2 * (2 * 882)], steady / 2) << "the cut fades rather than drops";
-  EXPECT_EQ(f[2 * (2 * 882 + 500)], 0) << "and is silent once the 10 ms ramp is over";
+  EXPECT_EQ(f[2 * (2 * 882 + 500)], 0) << "and is silent once the 5 ms ramp is over";
+}
+
+// A volume envelope that rises from 0 to 62 in one tick: the note starts
+// silent on its first tick and glides up across the second, as the tracker
+// ramps every change that is not a jump over the whole tick (the FT2
+// recording in PatLoop-Infinite fades out the same way where its envelope
+// falls to zero). Players that jump there start the note a tick early.
+TEST(Mixer, AnEnvelopeStepGlidesOverTheTick) {
+  xm::Module m = testmod::Blank(1, 4);
+  xm::Instrument in = Level();
+  in.volumeEnvelope.enabled = true;
+  in.volumeEnvelope.points = {{0, 0}, {1, 62}, {100, 62}};
+  m.instruments.push_back(in);
+  m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0, 0};
+  Render r(m);
+  const auto f = r.Frames(3 * 882);
+  const double full = f[2 * (2 * 882 + 400)];
+  ASSERT_GT(full, 1000);
+  EXPECT_EQ(f[2 * 800], 0) << "the first tick is silent";
+  const int quarter = 882 + 220, half = 882 + 441, threeQuarters = 882 + 661;
+  EXPECT_NEAR(f[2 * quarter] / full, 0.25, 0.03);
+  EXPECT_NEAR(f[2 * half] / full, 0.5, 0.03);
+  EXPECT_NEAR(f[2 * threeQuarters] / full, 0.75, 0.03);
 }
 
 TEST(Mixer, GlobalVolumeReachesChannelsToItsLeftATickLate) {
@@ -106,6 +131,25 @@ TEST(Mixer, GlobalVolumeReachesChannelsToItsLeftATickLate) {
     EXPECT_EQ(f[2 * endOfRow1Tick0] > f[2 * 800] / 2, c.heardThroughFirstTick) << c.what;
     EXPECT_EQ(f[2 * endOfRow1Tick1], 0) << c.what << ": silent by the end of the second tick";
   }
+}
+
+TEST(Mixer, PingPongLoopCyclesInTwiceItsLength) {
+  // Guard frames around four frames 10..40; one frame a step, no interpolation.
+  std::vector<std::int16_t> pcm = {0, 0, 10, 20, 30, 40, 0, 0, 0, 0};
+  engine::Sample s;
+  s.length = 4;
+  s.loopLength = 4;
+  s.loop = engine::LoopType::kPingPong;
+  s.dataOffset = engine::kGuardFramesBefore;
+  engine::Mixer mixer;
+  mixer.Reset(44100);
+  mixer.SetInterpolation(engine::Interpolation::kNone);
+  mixer.Trigger(0, pcm.data(), s, 0);
+  mixer.Update(0, 44100.0, 1.0f, 1.0f, true, 882);
+  std::vector<std::int32_t> out(2 * 1000, 0);
+  mixer.Mix(out.data(), 1000);
+  const int expected[] = {10, 20, 30, 40, 40, 30, 20, 10};
+  for (int f = 600; f < 1000; ++f) EXPECT_EQ(out[2 * f], expected[f % 8]) << "frame " << f;
 }
 
 }  // namespace

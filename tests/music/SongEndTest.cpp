@@ -1,5 +1,5 @@
 // Where a song ends: the first time it comes back to a row it has already
-// started in the same pattern-loop state, however it got there.
+// started in the same state of its loops and breaks, however it got there.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -58,13 +58,50 @@ xm::Module RestartPosition() {
   return m;
 }
 
+// A loop in the last order leaves its row behind as the break row: past the
+// end of the order list the song goes on from that row of the restart order,
+// rows it has not played that way yet, and ends when order 1 comes round in
+// the state it was first played in.
+xm::Module LoopRowLeftAcrossTheRestart() {
+  xm::Module m = testmod::Blank(1, 4, 1);
+  m.orders = {0, 1};
+  m.patterns.push_back(xm::Pattern::Empty(4, 1));
+  m.patterns[1].At(1, 0) = Effect(0x0E, 0x60);
+  m.patterns[1].At(2, 0) = Effect(0x0E, 0x61);
+  return m;
+}
+
+// Order 1's E61 comes before its E60: the first time round it goes back to
+// row 0, but once E60 has set row 2 and B00 has jumped back to the start,
+// the song comes to order 0 with that row still set, a state it has not
+// been in: it plays on, loops to row 2 this time, and ends at order 1's
+// row 2 in the third round, from where all is as it was the first time.
+xm::Module LoopRowReadAfterAJump() {
+  xm::Module m = testmod::Blank(1, 4, 1);
+  m.orders = {0, 1};
+  m.patterns.push_back(xm::Pattern::Empty(4, 1));
+  m.patterns[1].At(1, 0) = Effect(0x0E, 0x61);
+  m.patterns[1].At(2, 0) = Effect(0x0E, 0x60);
+  m.patterns[1].At(3, 0) = Effect(0x0B, 0x00);
+  return m;
+}
+
+// A loop that starts below row 0: the row it goes back to is set anew each
+// time round before it is read, so the song ends where it comes back.
+xm::Module LoopBelowTheFirstRow() {
+  xm::Module m = testmod::Blank(1, 4, 1);
+  m.patterns[0].At(1, 0) = Effect(0x0E, 0x60);
+  m.patterns[0].At(2, 0) = Effect(0x0E, 0x61);
+  return m;
+}
+
 struct EndCase {
   const char* what;
   xm::Module (*build)();
   Rows rows;
 };
 
-TEST(SongEnd, ComesWhereTheSongReturnsToARowInTheSameLoopState) {
+TEST(SongEnd, ComesWhereTheSongReturnsToARowInTheSameState) {
   const EndCase cases[] = {
       {"endless pattern loop", EndlessLoop, {{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}}},
       {"nested loops",
@@ -75,6 +112,15 @@ TEST(SongEnd, ComesWhereTheSongReturnsToARowInTheSameLoopState) {
        JumpBackToANewRow,
        {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {0, 3}}},
       {"restart position", RestartPosition, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}},
+      {"loop row left behind across the restart",
+       LoopRowLeftAcrossTheRestart,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 1}, {1, 2}, {1, 3}, {0, 1}, {0, 2}, {0, 3}}},
+      {"loop row read after a jump",
+       LoopRowReadAfterAJump,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3},
+        {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3},
+        {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}}},
+      {"loop below the first row", LoopBelowTheFirstRow, {{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}, {0, 3}}},
   };
   for (const EndCase& c : cases) {
     const auto bytes = testmod::Bytes(c.build());

@@ -51,6 +51,18 @@ xm::Module RightmostPatternDelay() {
   return m;
 }
 
+// EE1 and D00 on one row: the row is played twice, then order 1 from row 0,
+// as openmpt123 and xmp play it (FT2's row counter may move first; see
+// music/README.md).
+xm::Module PatternDelayBesideABreak() {
+  xm::Module m = testmod::Blank(2, 2, 1);
+  m.orders = {0, 1};
+  m.patterns[0].At(1, 0) = {0, 0, 0, 0x0E, 0xE1};
+  m.patterns[0].At(1, 1) = {0, 0, 0, 0x0D, 0x00};
+  m.patterns.push_back(xm::Pattern::Empty(2, 2));
+  return m;
+}
+
 // A loop that ends leaves its row behind: the next pattern starts there.
 xm::Module LoopRowCarriesOn() {
   xm::Module m = testmod::Blank(1, 3, 1);
@@ -105,6 +117,10 @@ TEST(ReplayerTiming, RowStartsFollowSpeedTempoDelayLoopBreakAndJump) {
         {1, 2, 6 * tick}},
        7 * tick},
       {"break past row 63", BreakPast63, BreakPast63Rows(tick), 81 * tick},
+      {"pattern delay beside a break",
+       PatternDelayBesideABreak,
+       {{0, 0, 0}, {0, 1, tick}, {1, 0, 3 * tick}, {1, 1, 4 * tick}},
+       5 * tick},
   };
   for (const TimingCase& c : cases) {
     const auto bytes = testmod::Bytes(c.build());

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
+#include "music/Waveforms.h"
 #include "music/XmPlayer.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ int Player::AutoVibrato(ChannelState& ch, const Instrument& ins) {
   return (AutoVibratoWave(ins.vibratoType, ch.autoVibratoPosition) * depth) >> 14;
 }
 
-void Player::UpdateVoice(int c, ChannelState& ch) {
+void Player::UpdateChannelOutput(int c, ChannelState& ch) {
   const Instrument* ins = InstrumentOf(ch);
   int envelopeVolume = 64 * kEnvelopeOne, envelopePanning = 32 * kEnvelopeOne, autoVibrato = 0;
   if (!ch.keyOn) ch.fadeout = std::max(ch.fadeout - ch.fadeoutSpeed, 0);

@@ -1,6 +1,5 @@
-// The voice's arithmetic as the tracker has it: its note and period tables,
-// the period-to-frequency conversion, and the vibrato, tremolo and
-// auto-vibrato waveforms.
+// The tracker's periods: its note table (linear or Amiga), the
+// period-to-frequency conversion, and how a period slides and wraps.
 #pragma once
 
 namespace engine {
@@ -20,15 +19,6 @@ inline int SlidePeriodDown(int period, int amount) {
 // What the mixer is told: the period word read unsigned, as the tracker's
 // frequency lookup reads it (a wrapped negative period is a period above 32767).
 inline int UnsignedPeriod(int period) { return period & 0xFFFF; }
-
-// Vibrato and tremolo: position 0..63, result -255..255. `flipper` is the
-// position that turns the ramp over.
-int Waveform(int wave, int position, int flipper);
-// Auto-vibrato: position 0..255, result -64..64.
-int AutoVibratoWave(int type, int position);
-// Which arpeggio note (0 base, 1 first, 2 second) plays with `ticksLeft`
-// ticks left in the row.
-int ArpeggioStep(int ticksLeft);
 
 // Periods of one frequency table, linear or Amiga.
 class PeriodTable {

@@ -1,18 +1,18 @@
-// The voice's arithmetic: the tracker's period table and its frequencies,
-// whole-note relocation for arpeggio, the waveforms, and the ping-pong loop.
+// The tracker's tables and what is read from them: the period table and its
+// frequencies, whole-note relocation for arpeggio, the waveforms, and the
+// envelope position effect.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
-#include <vector>
 
 #include "music/Envelope.h"
-#include "music/Mixer.h"
-#include "music/Voice.h"
+#include "music/PeriodTable.h"
+#include "music/Waveforms.h"
 
 namespace {
 
-TEST(Voice, LinearPeriodsAndTheirFrequencies) {
+TEST(PeriodTable, LinearPeriodsAndTheirFrequencies) {
   const engine::PeriodTable linear(true);
   EXPECT_EQ(linear.NotePeriod(49, 0), 4608) << "C-4";
   EXPECT_EQ(linear.NotePeriod(49, -28), 4608 + 16) << "finetune keeps sixteenths: -28 is -4/16";
@@ -30,9 +30,30 @@ TEST(Voice, LinearPeriodsAndTheirFrequencies) {
   EXPECT_LT(linear.Frequency(31999), 1.0) << "the bottom of the range is all but still";
 }
 
+// The Amiga table is the tracker's own, built from ProTracker's periods,
+// not an equal-tempered one: its A-4 is 1016 where equal temperament gives
+// 1018, and its odd sixteenths are means of their neighbours.
+TEST(PeriodTable, AmigaPeriodsAreTheTrackersOwn) {
+  const engine::PeriodTable amiga(false);
+  struct Case {
+    int note, finetune, period;
+    const char* what;
+  };
+  const Case cases[] = {
+      {49, 0, 1712, "C-4"},
+      {1, 0, 27392, "C-0"},
+      {58, 0, 1016, "A-4 from ProTracker's 508"},
+      {49, 8, 1706, "C-4 and a sixteenth: the mean of 1712 and 1700"},
+      {49, 16, 1700, "C-4 and an eighth: ProTracker's 850"},
+      {37, -128, 3628, "C-3 a semitone flat: ProTracker's 907 (the B below)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(amiga.NotePeriod(c.note, c.finetune), c.period) << c.what;
+  EXPECT_NEAR(amiga.Frequency(1712), 8363.0, 0.01) << "C-4";
+}
+
 // A slide down stops at the limit only when it lands just above it; past
 // 32767 the period word wraps negative and the slide carries on round.
-TEST(Voice, SlideDownWrapsPastTheSixteenBitWord) {
+TEST(PeriodTable, SlideDownWrapsPastTheSixteenBitWord) {
   struct Case {
     int period, amount, expected;
     const char* why;
@@ -49,7 +70,7 @@ TEST(Voice, SlideDownWrapsPastTheSixteenBitWord) {
   EXPECT_GT(linear.Frequency(engine::UnsignedPeriod(39424)), 100000.0) << "a pass round the word bursts far above hearing";
 }
 
-TEST(Voice, RelocationMovesByWholeNotesAndStopsAtTheTop) {
+TEST(PeriodTable, RelocationMovesByWholeNotesAndStopsAtTheTop) {
   const engine::PeriodTable linear(true);
   EXPECT_EQ(linear.Relocate(linear.NotePeriod(49, 0), 7, 0), linear.NotePeriod(56, 0)) << "a fifth up";
   const int slid = linear.NotePeriod(49, 0) - 20;  // a portamento left it between C-4 and C#4
@@ -58,7 +79,7 @@ TEST(Voice, RelocationMovesByWholeNotesAndStopsAtTheTop) {
   EXPECT_EQ(linear.Relocate(linear.NotePeriod(96, 0), 15, 0), linear.Period(96 * 16 + 15)) << "clamped";
 }
 
-TEST(Voice, WaveformsAndArpeggioTable) {
+TEST(Waveforms, VibratoShapesAndArpeggioTable) {
   EXPECT_EQ(engine::Waveform(1, 4, 4), 32) << "vibrato ramp rises from zero";
   EXPECT_EQ(engine::Waveform(1, 36, 36), -(255 - 32)) << "and falls back in the second half";
   EXPECT_EQ(engine::Waveform(1, 4, 40), 255 - 32) << "tremolo ramp turned over by the vibrato position";
@@ -74,7 +95,7 @@ engine::Envelope Points(std::initializer_list<engine::EnvelopePoint> points) {
   return e;
 }
 
-TEST(Voice, EnvelopePositionSetAsTheTrackerSetsIt) {
+TEST(Envelope, PositionSetAsTheTrackerSetsIt) {
   struct Case {
     const char* what;
     engine::Envelope envelope;
@@ -96,25 +117,6 @@ TEST(Voice, EnvelopePositionSetAsTheTrackerSetsIt) {
     EXPECT_EQ(s.counter, c.tick) << c.what;
     EXPECT_EQ(s.output, c.output) << c.what;
   }
-}
-
-TEST(Voice, PingPongLoopCyclesInTwiceItsLength) {
-  // Guard frames around four frames 10..40; one frame a step, no interpolation.
-  std::vector<std::int16_t> pcm = {0, 0, 10, 20, 30, 40, 0, 0, 0, 0};
-  engine::Sample s;
-  s.length = 4;
-  s.loopLength = 4;
-  s.loop = engine::LoopType::kPingPong;
-  s.dataOffset = engine::kGuardFramesBefore;
-  engine::Mixer mixer;
-  mixer.Reset(44100);
-  mixer.SetInterpolation(engine::Interpolation::kNone);
-  mixer.Trigger(0, pcm.data(), s, 0);
-  mixer.Update(0, 44100.0, 1.0f, 1.0f, true, 882);
-  std::vector<std::int32_t> out(2 * 1000, 0);
-  mixer.Mix(out.data(), 1000);
-  const int expected[] = {10, 20, 30, 40, 40, 30, 20, 10};
-  for (int f = 600; f < 1000; ++f) EXPECT_EQ(out[2 * f], expected[f % 8]) << "frame " << f;
 }
 
 }  // namespace
