@@ -197,6 +197,34 @@ TEST(ReplayerEffects, EnvelopeSustainKeyOffAndFadeout) {
   EXPECT_EQ(r.channel().fadeout, 0);
 }
 
+// An instrument number recalls the volume; beside a key-off it releases the
+// note without restarting its envelope, which a lone number does.
+TEST(ReplayerEffects, KeyOffBesideAnInstrumentNumberKeepsTheEnvelopeGoing) {
+  xm::Instrument in = testmod::SquareInstrument();
+  in.volumeEnvelope.enabled = true;
+  in.volumeEnvelope.points = {{0, 64}, {12, 16}};  // down 4 a tick
+  in.fadeout = 1024;
+  struct Case {
+    const char* what;
+    xm::Cell cell;
+    bool keyOn;
+    int volume, envelope, fadeout;
+  };
+  const Case cases[] = {
+      {"key off with an instrument number", {xm::kKeyOff, 1, 0, 0, 0}, false, 64, 40, 32768 - 1024},
+      {"key off alone", {xm::kKeyOff, 0, 0, 0, 0}, false, 32, 40, 32768 - 1024},
+      {"instrument number alone", {0, 1, 0, 0, 0}, true, 64, 64, 32768},
+  };
+  for (const Case& c : cases) {
+    Replayer r(NoteThen(c.cell, in));
+    r.Ticks(7);  // row 1's first tick, six ticks into the envelope
+    EXPECT_EQ(r.channel().keyOn, c.keyOn) << c.what;
+    EXPECT_EQ(r.channel().volume, c.volume) << c.what;
+    EXPECT_EQ(r.channel().volumeEnvelope.level, c.envelope * engine::kEnvelopeOne) << c.what;
+    EXPECT_EQ(r.channel().fadeout, c.fadeout) << c.what;
+  }
+}
+
 TEST(ReplayerEffects, ArpeggioRunsBaseThenSecondThenFirstNote) {
   Replayer r(NoteThen({0, 0, 0, 0x00, 0x47}));
   r.Ticks(6);
