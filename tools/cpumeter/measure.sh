@@ -7,10 +7,11 @@
 #   tools/cpumeter/measure.sh EXE PROBE [SECONDS] [CASE...]
 # EXE is a win64 pomelira.exe, PROBE the end-to-end probe beside it
 # (build/win64/tests/e2e/e2e_probe.exe). CASE is one of the names below;
-# default: all. SECONDS per case (default 15) after 5 s of settling.
+# default: all. SECONDS per case (default 15) after CPUMETER_SETTLE seconds
+# (default 5: the title fades; 30 reaches the music-driven cues).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-exe=$1 probe_exe=$2 seconds=${3:-15}
+exe=$1 probe_exe=$2 seconds=${3:-15} settle=${CPUMETER_SETTLE:-5}
 shift $(($# < 3 ? $# : 3))
 out=$(mktemp -d)
 source "$here/../../tests/e2e/common.sh" "$exe" "$probe_exe" "$out"
@@ -54,7 +55,7 @@ measure_case() {   # measure_case NAME DISPLAY SOUND
   [ "$(probe_value "$(probe dialog)" checked 1008)" = 1 ] && click_control 1008   # no loop
   click_control 1
   MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "$name: main window not found"
-  sleep 5
+  sleep "$settle"
   [ "$(cat "/proc/$DEMO_PID/comm" 2>/dev/null)" = pomelira.exe ] || fail "$name: PID $DEMO_PID is not the demo"
   python3 "$here/threads.py" "$DEMO_PID" "$seconds" "$name"
   probe escape >/dev/null
