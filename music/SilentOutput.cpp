@@ -10,6 +10,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Rendering a few milliseconds from a cold cache costs several times the
+// mixing itself, so an asker that finds the stream behind renders a batch that
+// reaches this far past the present; a song played meanwhile starts at most
+// this much later, as it would behind a device's queue.
+constexpr std::uint32_t kBatchMilliseconds = 40;
+
 struct SilentOutputState {
   std::mutex lock;  // one caller renders at a time; the engine lock comes after it
   bool open = false;
@@ -18,6 +24,7 @@ struct SilentOutputState {
   Clock::time_point clockStart;
   std::uint64_t clockBase = 0;  // frames heard when the clock started
   std::uint64_t heard = 0;
+  std::uint64_t rendered = 0;   // never behind `heard`
 };
 
 SilentOutputState gSilent;
@@ -29,7 +36,7 @@ void PullLocked(std::uint64_t frames, std::int16_t* keep) {
     EngineRender(keep ? keep : scratch.data(), n);
     if (keep) keep += 2 * static_cast<std::size_t>(n);
     frames -= n;
-    gSilent.heard += n;
+    gSilent.rendered += n;
   }
 }
 
@@ -43,7 +50,8 @@ void CatchUpLocked() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - gSilent.clockStart);
   const std::uint64_t due =
       gSilent.clockBase + static_cast<std::uint64_t>(elapsed.count()) * gSilent.rate / 1000000u;
-  if (due > gSilent.heard) PullLocked(due - gSilent.heard, nullptr);
+  if (due > gSilent.rendered) PullLocked(due + gSilent.rate * kBatchMilliseconds / 1000 - gSilent.rendered, nullptr);
+  if (due > gSilent.heard) gSilent.heard = due;
 }
 
 }  // namespace
@@ -52,7 +60,7 @@ void SilentOutputStart(std::uint32_t rate) {
   std::lock_guard<std::mutex> guard(gSilent.lock);
   gSilent.rate = rate;
   gSilent.open = true;
-  gSilent.heard = 0;
+  gSilent.heard = gSilent.rendered = 0;
   StartClockLocked();
 }
 
@@ -78,4 +86,5 @@ void SilentOutputSetManual(bool manual) {
 void SilentOutputAdvance(std::uint32_t frames, std::int16_t* stereo16) {
   std::lock_guard<std::mutex> guard(gSilent.lock);
   PullLocked(frames, stereo16);
+  gSilent.heard = gSilent.rendered;
 }
