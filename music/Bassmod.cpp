@@ -79,7 +79,11 @@ int BASSMOD_SetVolume(std::uint32_t volume) {
 }
 
 int BASSMOD_MusicPlayEx(std::uint32_t position, int flags, int reset) {
-  return EngineIsInitialised() && EnginePlay(position, flags, reset != 0) ? 1 : 0;
+  if (!EngineIsInitialised()) return 0;
+  // An output that renders on demand may be behind the clock; bring it up to
+  // now first, or the song would start in the past and jump ahead.
+  OutputHeardFrames();
+  return EnginePlay(position, flags, reset != 0) ? 1 : 0;
 }
 
 std::uint32_t BASSMOD_MusicGetPosition() {

@@ -7,5 +7,7 @@
 // (8-bit, mono). False when the device refuses; nothing is left open then.
 bool OutputOpen(int device, std::uint32_t rate, std::uint32_t flags);
 void OutputClose();
-// Frames of the engine's output stream that have been heard so far.
+// Frames of the engine's output stream that have been heard so far. An output
+// that renders on demand (the silent device) first renders what has come due,
+// so the engine's state is current when this returns.
 std::uint64_t OutputHeardFrames();

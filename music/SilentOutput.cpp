@@ -1,114 +1,90 @@
 #include "music/SilentOutput.h"
 
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "music/Engine.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Rendering a few milliseconds from a cold cache costs several times the
+// mixing itself, so an asker that finds the stream behind renders a batch that
+// reaches this far past the present; a song played meanwhile starts at most
+// this much later, as it would behind a device's queue.
+constexpr std::uint32_t kBatchMilliseconds = 40;
+
 struct SilentOutputState {
-  std::mutex lock;  // guards the fields below except `heard`
-  std::condition_variable wake;
-  std::thread thread;
+  std::mutex lock;  // one caller renders at a time; the engine lock comes after it
   bool open = false;
   bool manual = false;
-  std::atomic<bool> stopRequested{false};
   std::uint32_t rate = 44100;
-  std::atomic<std::uint64_t> heard{0};
-  // A process that ends without freeing the engine must not die in
-  // std::thread's destructor: stop the thread on the way out.
-  ~SilentOutputState() {
-    // No lock here: at process exit a killed thread may have left it held.
-    // The thread sees the flag within one period.
-    if (!thread.joinable()) return;
-    stopRequested.store(true);
-    thread.join();
-  }
+  Clock::time_point clockStart;
+  std::uint64_t clockBase = 0;  // frames heard when the clock started
+  std::uint64_t heard = 0;
+  std::uint64_t rendered = 0;   // never behind `heard`
 };
 
 SilentOutputState gSilent;
 
-constexpr auto kPeriod = std::chrono::milliseconds(5);
-
-void Pull(std::uint64_t frames, std::int16_t* keep) {
+void PullLocked(std::uint64_t frames, std::int16_t* keep) {
   std::array<std::int16_t, 2 * 512> scratch{};
   while (frames > 0) {
     const auto n = static_cast<std::uint32_t>(frames < 512 ? frames : 512);
     EngineRender(keep ? keep : scratch.data(), n);
     if (keep) keep += 2 * static_cast<std::size_t>(n);
     frames -= n;
-    gSilent.heard.fetch_add(n);
+    gSilent.rendered += n;
   }
 }
 
-void Run() {
-  const auto start = std::chrono::steady_clock::now();
-  const std::uint64_t base = gSilent.heard.load();
-  std::unique_lock<std::mutex> guard(gSilent.lock);
-  while (!gSilent.stopRequested.load()) {
-    gSilent.wake.wait_for(guard, kPeriod, [] { return gSilent.stopRequested.load(); });
-    if (gSilent.stopRequested.load()) break;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    const std::uint64_t due = base + static_cast<std::uint64_t>(elapsed.count()) * gSilent.rate / 1000000u;
-    const std::uint64_t now = gSilent.heard.load();
-    if (due > now) {
-      guard.unlock();
-      Pull(due - now, nullptr);
-      guard.lock();
-    }
-  }
+void StartClockLocked() {
+  gSilent.clockStart = Clock::now();
+  gSilent.clockBase = gSilent.heard;
 }
 
-void StartThreadLocked() {
-  gSilent.stopRequested.store(false);
-  gSilent.thread = std::thread(Run);
-}
-
-void StopThread(std::unique_lock<std::mutex>& guard) {
-  if (!gSilent.thread.joinable()) return;
-  gSilent.stopRequested.store(true);
-  gSilent.wake.notify_all();
-  std::thread t = std::move(gSilent.thread);
-  guard.unlock();
-  t.join();
-  guard.lock();
+void CatchUpLocked() {
+  if (!gSilent.open || gSilent.manual) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - gSilent.clockStart);
+  const std::uint64_t due =
+      gSilent.clockBase + static_cast<std::uint64_t>(elapsed.count()) * gSilent.rate / 1000000u;
+  if (due > gSilent.rendered) PullLocked(due + gSilent.rate * kBatchMilliseconds / 1000 - gSilent.rendered, nullptr);
+  if (due > gSilent.heard) gSilent.heard = due;
 }
 
 }  // namespace
 
 void SilentOutputStart(std::uint32_t rate) {
-  std::unique_lock<std::mutex> guard(gSilent.lock);
-  StopThread(guard);
+  std::lock_guard<std::mutex> guard(gSilent.lock);
   gSilent.rate = rate;
   gSilent.open = true;
-  gSilent.heard.store(0);
-  if (!gSilent.manual) StartThreadLocked();
+  gSilent.heard = gSilent.rendered = 0;
+  StartClockLocked();
 }
 
 void SilentOutputStop() {
-  std::unique_lock<std::mutex> guard(gSilent.lock);
-  StopThread(guard);
+  std::lock_guard<std::mutex> guard(gSilent.lock);
   gSilent.open = false;
 }
 
-std::uint64_t SilentOutputHeardFrames() { return gSilent.heard.load(); }
+std::uint64_t SilentOutputHeardFrames() {
+  std::lock_guard<std::mutex> guard(gSilent.lock);
+  CatchUpLocked();
+  return gSilent.heard;
+}
 
 void SilentOutputSetManual(bool manual) {
-  std::unique_lock<std::mutex> guard(gSilent.lock);
+  std::lock_guard<std::mutex> guard(gSilent.lock);
   if (gSilent.manual == manual) return;
+  CatchUpLocked();  // what came due on the clock is heard before the clock stops
   gSilent.manual = manual;
-  if (manual) {
-    StopThread(guard);
-  } else if (gSilent.open) {
-    StartThreadLocked();
-  }
+  if (!manual) StartClockLocked();
 }
 
 void SilentOutputAdvance(std::uint32_t frames, std::int16_t* stereo16) {
-  Pull(frames, stereo16);
+  std::lock_guard<std::mutex> guard(gSilent.lock);
+  PullLocked(frames, stereo16);
+  gSilent.heard = gSilent.rendered;
 }

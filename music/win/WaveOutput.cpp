@@ -1,11 +1,15 @@
 // Windows output: device -1 plays through waveOut, device -2 is the silent
-// device. A short queue of small buffers keeps the heard position within a
-// few tens of milliseconds of what the mixer has rendered.
+// device. The heard position comes from the device's own clock
+// (waveOutGetPosition), so it is exact whatever the buffers' size: they can be
+// large enough that the refill thread wakes a few dozen times a second and a
+// busy machine does not starve the device.
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,11 +17,15 @@
 #include "music/Engine.h"
 #include "music/Output.h"
 #include "music/SilentOutput.h"
+#include "music/win/ThreadName.h"
 
 namespace {
 
-constexpr int kBufferCount = 5;
-constexpr std::uint32_t kBufferMilliseconds = 10;  // 5 x 10 ms queued at most
+constexpr int kBufferCount = 4;
+constexpr std::uint32_t kBufferMilliseconds = 25;  // 100 ms queued, refilled each 25 ms
+// Buffers come back through the event; the bound only guards against a
+// device that never signals.
+constexpr DWORD kWaitMilliseconds = 4 * kBufferMilliseconds;
 
 struct WaveOutputState {
   bool silent = false;
@@ -25,8 +33,13 @@ struct WaveOutputState {
   HANDLE event = nullptr;
   std::thread thread;
   std::atomic<bool> stop{false};
-  std::atomic<std::uint64_t> heard{0};
+  std::atomic<std::uint64_t> completed{0};  // frames of the buffers the device gave back
+  std::atomic<std::uint64_t> queued{0};     // frames handed to the device
+  std::mutex clockLock;                     // guards the two below
+  std::uint64_t clockCount = 0;             // the device's position counter, widened to 64 bits
+  UINT clockUnit = TIME_SAMPLES;
   std::uint32_t frames = 0;  // per buffer
+  std::uint32_t blockAlign = 4;
   bool mono = false, eightBit = false;
   std::array<WAVEHDR, kBufferCount> headers{};
   std::array<std::vector<std::uint8_t>, kBufferCount> data;
@@ -66,19 +79,21 @@ void Queue(int index) {
   Fill(index);
   WAVEHDR& h = gWave.headers[static_cast<std::size_t>(index)];
   h.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+  gWave.queued.fetch_add(gWave.frames);
   waveOutWrite(gWave.device, &h, sizeof h);
 }
 
 void Run() {
+  NameThisThread(L"demo sound");
   // A late refill is heard as a gap; the thread does little, so let it go first.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   for (int i = 0; i < kBufferCount; ++i) Queue(i);
   int next = 0;
   while (!gWave.stop.load()) {
-    WaitForSingleObject(gWave.event, 20);
+    WaitForSingleObject(gWave.event, kWaitMilliseconds);
     // Buffers come back in the order they were queued.
     while (!gWave.stop.load() && (gWave.headers[static_cast<std::size_t>(next)].dwFlags & WHDR_DONE)) {
-      gWave.heard.fetch_add(gWave.frames);
+      gWave.completed.fetch_add(gWave.frames);
       Queue(next);
       next = (next + 1) % kBufferCount;
     }
@@ -104,6 +119,7 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
     gWave.device = nullptr;
     return false;
   }
+  gWave.blockAlign = format.nBlockAlign;
   gWave.frames = rate * kBufferMilliseconds / 1000;
   gWave.stereo.assign(2 * static_cast<std::size_t>(gWave.frames), 0);
   for (int i = 0; i < kBufferCount; ++i) {
@@ -115,7 +131,10 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
     h.dwBufferLength = static_cast<DWORD>(bytes.size());
     waveOutPrepareHeader(gWave.device, &h, sizeof h);
   }
-  gWave.heard.store(0);
+  gWave.completed.store(0);
+  gWave.queued.store(0);
+  gWave.clockCount = 0;
+  gWave.clockUnit = TIME_SAMPLES;
   gWave.stop.store(false);
   gWave.thread = std::thread(Run);
   return true;
@@ -132,6 +151,37 @@ void CloseWaveOut() {
   CloseHandle(gWave.event);
   gWave.device = nullptr;
   gWave.event = nullptr;
+}
+
+// The device's position counter is 32 bits wide and wraps (after about a day
+// in samples, six hours in bytes); each reading moves the 64-bit count on by
+// the difference.
+std::uint64_t DevicePlayedFrames() {
+  MMTIME time{};
+  time.wType = TIME_SAMPLES;
+  if (waveOutGetPosition(gWave.device, &time, sizeof time) != MMSYSERR_NOERROR) return 0;
+  std::uint32_t raw = 0;
+  if (time.wType == TIME_SAMPLES) {
+    raw = time.u.sample;
+  } else if (time.wType == TIME_BYTES) {
+    raw = time.u.cb;
+  } else {
+    return 0;  // a unit that says nothing about frames: the returned buffers tell
+  }
+  std::lock_guard<std::mutex> guard(gWave.clockLock);
+  if (time.wType != gWave.clockUnit) {  // a device that answers in bytes does so from the start
+    gWave.clockUnit = time.wType;
+    gWave.clockCount = raw;
+  }
+  gWave.clockCount += static_cast<std::uint32_t>(raw - static_cast<std::uint32_t>(gWave.clockCount));
+  return gWave.clockUnit == TIME_BYTES ? gWave.clockCount / gWave.blockAlign : gWave.clockCount;
+}
+
+// Never behind the buffers the device has given back, never ahead of what it
+// was given.
+std::uint64_t WaveHeardFrames() {
+  const std::uint64_t played = std::max(DevicePlayedFrames(), gWave.completed.load());
+  return std::min(played, gWave.queued.load());
 }
 
 }  // namespace
@@ -155,4 +205,7 @@ void OutputClose() {
   }
 }
 
-std::uint64_t OutputHeardFrames() { return gWave.silent ? SilentOutputHeardFrames() : gWave.heard.load(); }
+std::uint64_t OutputHeardFrames() {
+  if (gWave.silent) return SilentOutputHeardFrames();
+  return gWave.device ? WaveHeardFrames() : 0;
+}

@@ -1,30 +1,161 @@
 #!/usr/bin/env bash
-# "Run demo" in a window with music on, on a sound device whose output the
-# harness captures: the music is really heard (and not clipped), and Escape
-# still ends the run with code 0.
+# "Run demo" in a window with music on, through a sound server's null sink:
+# waveOut -> winepulse in real time, recorded from the sink's monitor as a
+# listener would hear it. What is heard is exactly what the engine renders,
+# from the first row to the demo's ending, not silent and not clipped, in real
+# time: the gaps of a late device add up to less than 1 % of its length.
+# While it plays, the position the demo reports is the row being heard at that
+# moment, within one output buffer.
+#   sound.sh EXE PROBE OUTDIR SONG_REFERENCE
 set -uo pipefail
-source "$(dirname "$0")/common.sh" "$@"
+source "$(dirname "$0")/common.sh" "$1" "$2" "$3"
+reference_exe=$(realpath "$4")
+trap 'pw_pulse_end; e2e_end' EXIT
 
-capture=$E2E_OUT/sound.raw
-rm -f "$capture"
-pw_audio_capture "$capture"
-trap 'pw_audio_capture off; e2e_end' EXIT
+rate=44100
+buffer_frames=1102   # the demo's waveOut buffer: 25 ms
+record=$E2E_OUT/sound.raw samples=$E2E_OUT/sound-positions.txt
+reference=$E2E_OUT/song-reference.raw timeline=$E2E_OUT/song-rows.txt
+rm -f "$record" "$samples"
+(cd "$E2E_OUT" && pw_run 60 "$reference_exe" song-reference.raw "$buffer_frames" >"$timeline") || fail "no song reference"
 
+pw_pulse_begin || fail "the sound server did not start"
+export PULSE_SERVER=$PW_PULSE_SERVER
+pw_pulse_record "$record"
 start_demo
 click_control 1010   # a window: no mode change needed
+[ "$(probe_value "$(probe dialog)" checked 1009)" = 1 ] || fail "Music is not ticked by default"
 click_control 1
 MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "main window not found"
-sleep 12             # the lead-in, then the music under the titles
-pw_key "$MAIN" Escape
-wait_demo 30
-expect "exit code after Escape" "$PW_EXIT_CODE" 0
 
-[ -s "$capture" ] || fail "nothing reached the sound device"
-# The device takes the first format of the start-up chain: 44.1 kHz, 16 bit, stereo.
-stats=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$capture" -n stat 2>&1)
-peak=$(awk '/Maximum amplitude/ { print $3 }' <<<"$stats")
-rms=$(awk '/RMS +amplitude/ { print $3 }' <<<"$stats")
-awk -v r="$rms" 'BEGIN { exit !(r > 0.01) }' || fail "the capture is silent (RMS $rms)"
-awk -v p="$peak" 'BEGIN { exit !(p < 0.999) }' || fail "the music clips (peak $peak)"
-pass "music heard on the real device: RMS $rms, peak $peak"
-rm -f "$capture"
+# While it plays: the recording's length just before and just after the demo
+# tells its position, with the position in between.
+recorded_bytes() { stat -c %s "$record"; }
+sleep 8
+while main_window_visible; do
+  now=$(date +%s.%N)
+  before=$(recorded_bytes)
+  position=$(probe position | awk '$1 == "position" { print $2, $3 }')
+  after=$(recorded_bytes)
+  [ -n "$position" ] && echo "$now $before $after $position" >>"$samples"
+  sleep 6
+done
+wait_demo 60
+expect "exit code at the end of the demo" "$PW_EXIT_CODE" 0
+sleep 1   # the last of the sound reaches the monitor
+bytes=$(recorded_bytes)
+pw_pulse_end
+[ -s "$record" ] || fail "nothing was recorded from the null sink"
+
+python3 - "$record" "$reference" "$timeline" "$samples" "$rate" "$buffer_frames" "$bytes" <<'PY' || exit 1
+import array, sys
+record, reference, timeline, samples, rate, buffer_frames, recorded_bytes = sys.argv[1:]
+rate, buffer_frames, recorded_bytes = int(rate), int(buffer_frames), int(recorded_bytes)
+
+def fail(text):
+    print("FAIL:", text)
+    sys.exit(1)
+
+def frames_of(path, size=None):
+    # One 32-bit word per stereo frame: frames compare as whole numbers.
+    words = array.array("i")
+    with open(path, "rb") as f:
+        data = f.read() if size is None else f.read(size)
+    words.frombytes(data[:len(data) - len(data) % 4])
+    return words
+
+heard = frames_of(record, recorded_bytes)
+song = frames_of(reference)
+rows = []
+for line in open(timeline):
+    kind, *numbers = line.split()
+    if kind == "row":
+        rows.append(tuple(map(int, numbers)))
+ending = max(frame for order, row, frame in rows if (order, row) == (21, 52))
+taken = [line.split() for line in open(samples)]
+if len(taken) < 5:
+    fail(f"only {len(taken)} positions sampled while the demo played")
+
+# The sink plays in real time: between the first and the last sample the
+# recording grew by as much sound as time went by.
+wall = float(taken[-1][0]) - float(taken[0][0])
+grown = (int(taken[-1][1]) - int(taken[0][1])) / 4 / rate
+if abs(grown - wall) > 0.01 * wall:
+    fail(f"{grown:.2f} s recorded in {wall:.2f} s: the sink did not play in real time")
+
+# Walk the recording against the song: each recorded frame is the song's next
+# frame, or silence where the sound system ran late (a gap); where it dropped
+# a few frames, the song picks up again a little further on. heard_song[k] is
+# the song frame being heard at recorded frame k.
+start = next((k for k, v in enumerate(heard) if v), None)
+if start is None:
+    fail("the recording is silent")
+song_start = next(j for j, v in enumerate(song) if v)
+song_bytes = song.tobytes()
+heard_song = [0] * len(heard)
+
+def pick_up(k, j):
+    """The song frame near j where the recording goes on from frame k, or None."""
+    pattern, low = heard[k:k + 32].tobytes(), max(j - 4096, 0)
+    at = song_bytes.find(pattern, 4 * low, 4 * (j + 8192))
+    while at >= 0 and at % 4:
+        at = song_bytes.find(pattern, at + 1, 4 * (j + 8192))
+    return None if at < 0 or len(pattern) < 128 else at // 4
+
+j, gaps, skipped, k = song_start, 0, 0, start
+while k < len(heard) and j < len(song):
+    if heard[k] == song[j]:
+        j += 1
+    elif heard[k] == 0:
+        gaps += 1
+    else:
+        resumed = pick_up(k, j)
+        if resumed is None:
+            break  # the demo's ending: the song stops there, cut and faded
+        skipped += abs(resumed - j)
+        j = resumed
+        continue
+    heard_song[k] = j
+    k += 1
+for rest in range(k, len(heard)):
+    heard_song[rest] = j
+if j < ending:
+    fail(f"the sound differs from the song's at {j / rate:.3f} s, before the demo's ending at {ending / rate:.3f} s")
+song_heard, time_taken = j - song_start, k - start
+if abs(time_taken - song_heard) > 0.01 * song_heard:
+    fail(f"{song_heard / rate:.2f} s of the song took {time_taken / rate:.2f} s to hear "
+         f"({gaps / rate * 1000:.0f} ms of gaps, {skipped} frames skipped): not played in real time")
+
+music = array.array("h")
+music.frombytes(heard[start:k].tobytes())
+peak = max(abs(v) for v in music)
+rms = (sum(float(v) * v for v in music[::7]) / len(music[::7])) ** 0.5 / 32768
+if peak >= 32767:
+    fail("the music clips")
+if rms < 0.01:
+    fail(f"the music is all but silent (RMS {rms:.4f})")
+
+# A reported row is right when the song frames heard while the demo answered
+# overlap the frames of that row, give or take one buffer.
+starts = {}
+for (order, row, frame), (_, _, after) in zip(rows, rows[1:] + [(0, 0, len(song))]):
+    starts.setdefault((order, row), []).append((frame, after))
+checked, worst = 0, 0
+for _, before, after, order, row in ((t[0], *map(int, t[1:])) for t in taken):
+    if (order, row) == (0, 0):
+        continue  # the lead-in, before the music starts
+    if (order, row) not in starts:
+        fail(f"the demo reported order {order} row {row}, which the song never plays")
+    heard_from = heard_song[min(before // 4, len(heard) - 1)]
+    heard_to = heard_song[min(after // 4, len(heard) - 1)]
+    miss = min(max(first - heard_to, heard_from - last, 0) for first, last in starts[(order, row)])
+    if miss > buffer_frames:
+        fail(f"order {order} row {row} reported while the song was heard at {heard_from / rate:.3f}..{heard_to / rate:.3f} s "
+             f"({miss / rate * 1000:.0f} ms off)")
+    worst, checked = max(worst, miss), checked + 1
+print(f"ok: {song_heard / rate:.2f} s of the song heard as rendered in {time_taken / rate:.2f} s "
+      f"({gaps / rate * 1000:.0f} ms of gaps, {skipped} frames skipped), "
+      f"in real time ({grown:.2f} s recorded in {wall:.2f} s), RMS {rms:.3f}, peak {peak / 32768:.3f}; "
+      f"{checked} reported positions, the worst {worst / rate * 1000:.0f} ms off what was heard")
+PY
+rm -f "$record" "$reference"

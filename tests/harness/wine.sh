@@ -105,10 +105,48 @@ pw_desktop() {
   fi
 }
 
-# Capture the default audio device bit-exactly to FILE ("off" for no device).
-pw_audio_capture() {
-  if [ "$1" = off ]; then rm -f "$HOME/.asoundrc"; return; fi
-  printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' "$1" > "$HOME/.asoundrc"
+# A sound server of our own with one null sink: a program started with
+# PULSE_SERVER=$PW_PULSE_SERVER plays through it in real time (Wine picks
+# winepulse by itself), and pw_pulse_record hears what it plays. Nothing else
+# sees the server: without PULSE_SERVER, Wine finds no sound device as before.
+# Stopped by pw_pulse_end or with the session.
+PW_PULSE_SINK=pomelira
+pw_pulse_begin() {
+  PW_PULSE_DIR=$(mktemp -d)
+  mkdir -p "$PW_PULSE_DIR/runtime" "$PW_PULSE_DIR/home"
+  XDG_RUNTIME_DIR=$PW_PULSE_DIR/runtime HOME=$PW_PULSE_DIR/home \
+    pulseaudio --daemonize=no --exit-idle-time=-1 --system=false -n --log-target=stderr \
+      --load="module-null-sink sink_name=$PW_PULSE_SINK rate=44100 channels=2" \
+      --load="module-native-protocol-unix auth-anonymous=1 socket=$PW_PULSE_DIR/socket" \
+      </dev/null >"$PW_PULSE_DIR/server.log" 2>&1 &
+  PW_PULSE_PID=$!
+  PW_OWNED_PIDS+=("$PW_PULSE_PID")
+  export PW_PULSE_SERVER=unix:$PW_PULSE_DIR/socket
+  local i
+  for i in $(seq 1 100); do
+    pactl -s "$PW_PULSE_SERVER" info >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  pw_log "the sound server did not start: $(tail -n3 "$PW_PULSE_DIR/server.log")"
+  return 1
+}
+
+# Record the null sink's monitor to FILE: raw 44.1 kHz 16-bit stereo, written
+# as it arrives. Its PID is in PW_PULSE_RECORD_PID.
+pw_pulse_record() {
+  parec -s "$PW_PULSE_SERVER" -d "$PW_PULSE_SINK.monitor" --raw --format=s16le --rate=44100 --channels=2 \
+    --latency-msec=10 </dev/null >"$1" 2>/dev/null &
+  PW_PULSE_RECORD_PID=$!
+  PW_OWNED_PIDS+=("$PW_PULSE_RECORD_PID")
+}
+
+pw_pulse_end() {
+  [ -n "${PW_PULSE_RECORD_PID:-}" ] && kill "$PW_PULSE_RECORD_PID" 2>/dev/null
+  [ -n "${PW_PULSE_PID:-}" ] && kill "$PW_PULSE_PID" 2>/dev/null
+  [ -n "${PW_PULSE_PID:-}" ] && wait "$PW_PULSE_PID" 2>/dev/null
+  [ -n "${PW_PULSE_DIR:-}" ] && rm -rf "$PW_PULSE_DIR"
+  PW_PULSE_PID=""; PW_PULSE_RECORD_PID=""; PW_PULSE_DIR=""
+  return 0
 }
 
 # Start a Windows program in the background; its PID is in PW_LAST_PID and

@@ -197,4 +197,22 @@ TEST_F(BassmodCalls, RealTimeOutputAdvancesWhileBothThreadsCall) {
   EXPECT_NE(BASSMOD_MusicGetPosition(), before) << "the position moves in real time";
 }
 
+// The real-time output renders only when asked: a song started after a spell
+// in which nobody asked must start at that moment, not when the spell began.
+TEST_F(BassmodCalls, RealTimeSongStartsWhenPlayedAfterAQuietSpell) {
+  HostOutputSetManual(false);
+  InitAndLoad();
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));  // six rows' time
+  ASSERT_EQ(BASSMOD_MusicPlayEx(0, 1, 1), 1);
+  EXPECT_EQ(BASSMOD_MusicGetPosition(), Position(0, 0));
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::uint32_t position = BASSMOD_MusicGetPosition();
+  const double rows = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 20.0;
+  EXPECT_EQ(position & 0xFFFFu, 0u);
+  // Never ahead of the time since play; behind by at most the output's batch.
+  EXPECT_LE(static_cast<double>(position >> 16), rows);
+  EXPECT_GE(static_cast<double>(position >> 16), rows - 3.5);
+}
+
 }  // namespace

@@ -15,10 +15,13 @@ root=$(pwd)
 version=${1:-$(sed -n 's/.*VALUE "ProductVersion", "\([^"]*\)".*/\1/p' resources/pomelira.rc)}
 [ -n "$version" ] || { echo "no version given and none found in resources/pomelira.rc" >&2; exit 2; }
 
-for preset in win64 win32; do
+# The 32-bit exe cannot run here: its code is checked instead (tests/win32code).
+for build in win64:pomelira "win32:pomelira win32_code_check"; do
+  preset=${build%%:*}
   echo "building $preset..."
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target pomelira -j "${JOBS:-2}" >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build --preset "$preset" --target ${build#*:} -j "${JOBS:-2}" >/dev/null
 done
 echo "building web..."
 cmake --preset web >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build, the Windows targets, the Wine
-# test harness, the capture and the reference players need are present.
+# test harness (with its PulseAudio null sink for the real-time sound test),
+# the capture and the reference players need are present.
 # Installs what is missing when we are root (or have password-less sudo);
 # otherwise prints the exact command and fails. Sourced by ./run and ./test
 # (so it sets no shell options of its own) or run on its own.
@@ -9,6 +10,7 @@ POMELIRA_PACKAGES=(
   cmake make ninja-build g++ googletest libgtest-dev libbenchmark-dev
   mingw-w64 wine64 fonts-wine xvfb xdotool x11-utils imagemagick sox
   ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file zlib1g-dev python3
+  pulseaudio pulseaudio-utils
 )
 # The web page and its browser tests: Debian's emscripten builds the page,
 # chromium plays it headless under the tests' driver (npm, below).
