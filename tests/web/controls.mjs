@@ -12,7 +12,7 @@ async function loudestOver(session, ms) {
   let peak = 0;
   for (const end = Date.now() + ms; Date.now() < end;) {
     peak = Math.max(peak, (await session.sound()).peak);
-    await session.page.waitForTimeout(100);
+    await session.pause(100);
   }
   return peak;
 }
@@ -21,7 +21,7 @@ async function checkPause(session) {
   const { page } = session;
   await page.keyboard.press('KeyP');
   await session.until((r) => r.paused === 1, 2000, 'the pause');
-  await page.waitForTimeout(400);   // the worker stops the music at its next look
+  await session.pause(400);   // the worker stops the music at its next look
   const held = await session.read();
   const logLength = (await session.canvasLog()).length;
   assert.ok(await loudestOver(session, 1500) < kSilent, 'silence while paused');
@@ -37,7 +37,7 @@ async function checkMuteAndVolume(session) {
   const { page } = session;
   await page.keyboard.press('KeyM');
   await session.until((r) => r.muted === 1, 1000, 'mute');
-  await page.waitForTimeout(300);   // what was scheduled before the key plays out
+  await session.pause(300);   // what was scheduled before the key plays out
   assert.ok(await loudestOver(session, 1000) < kSilent, 'silence while muted');
   await page.keyboard.press('KeyM');
   await session.until((r) => r.muted === 0, 1000, 'unmute');
@@ -53,14 +53,14 @@ async function checkEscapeAndAgain(session) {
   const { page } = session;
   await page.keyboard.press('Escape');
   await session.until((r) => r.running === 0, 3000, 'the end after Escape');
-  assert.ok(await page.isVisible('#ended'), 'the way to watch again is offered');
+  assert.ok(await session.isVisible('#ended'), 'the way to watch again is offered');
   assert.equal(await session.canvasNow(), 'black', 'a black screen at the end');
   const before = (await session.canvasLog()).length;
   await page.click('#again');
   await session.until((r) => r.running === 1 && r.passesStarted === 1, 10000, 'the second run');
   for (const end = Date.now() + 15000; Date.now() < end;) {
     if ((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20')) break;
-    await page.waitForTimeout(200);
+    await session.pause(200);
   }
   assert.ok((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20'), 'the titles again');
   await page.keyboard.press('Escape');
@@ -100,12 +100,19 @@ async function checkViewKeys(session) {
   });
   assert.equal(look.width % 320, 0, `whole-number scale (${look.width} px wide)`);
   assert.ok(['pixelated', 'crisp-edges'].includes(look.rendering), `crisp pixels (${look.rendering})`);
-  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
-  await page.keyboard.press('KeyF');
-  await page.waitForFunction(() => document.fullscreenElement !== null);
-  assert.equal(await fullscreen(), 'stage');
-  await page.keyboard.press('KeyF');
-  await page.waitForFunction(() => document.fullscreenElement === null);
+  // Headless Firefox refuses every fullscreen request: there F must only
+  // leave the picture as it was.
+  if (session.browserName === 'chromium') {
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.keyboard.press('KeyF');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await fullscreen(), 'stage');
+    await page.keyboard.press('KeyF');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+  } else {
+    await page.keyboard.press('KeyF');
+    await session.pause(300);
+  }
   assert.equal(await ratio(), 320 / 200);
   await page.keyboard.press('KeyA');
   assert.equal(await ratio(), 4 / 3);
