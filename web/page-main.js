@@ -63,9 +63,12 @@ Module.page.sound = PageSound(Module, {
 elements['retry-sound'].addEventListener('click', () => Module.page.sound.retry());
 
 // The volume keys of the main row, by the character they type, so that they
-// are found on any keyboard layout; the keypad's go by their code.
+// are found on any keyboard layout; the keypad's go by their code. With Ctrl
+// or Cmd they stay the browser's zoom.
 function mainRowVolume(event) {
-  if (event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD) return null;
+  if (event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD || event.ctrlKey || event.metaKey || event.altKey) {
+    return null;
+  }
   if (event.key === '-' || event.key === '_') return 'quieter';
   if (event.key === '+' || event.key === '=') return 'louder';
   return null;

@@ -22,7 +22,8 @@ function PageTouch(stage, bar, { onControl, onTwoFingers }) {
   }
 
   stage.addEventListener('pointerdown', (event) => {
-    if (event.pointerType !== 'touch' || bar.contains(event.target)) return;
+    // The bar's buttons and the page's notices take their own taps.
+    if (event.pointerType !== 'touch' || event.target.closest('button')) return;
     fingers.add(event.pointerId);
     if (fingers.size === 2) {
       twoFingers = true;
