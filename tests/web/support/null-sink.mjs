@@ -26,5 +26,5 @@ export async function startNullSink() {
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return { env: { PULSE_SERVER: `unix:${socket}` }, stop };
+  return { env: { PULSE_SERVER: `unix:${socket}` }, pid: server.pid, stop };
 }

@@ -42,6 +42,7 @@ export async function openPage(pageFile, browserName, { watch = true, viewport =
     page,
     browser,
     browserName,
+    soundServerPid: sink.pid,
     problems,
     pause,
     read: () => page.evaluate(() => pomelira.read()),
