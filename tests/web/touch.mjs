@@ -1,7 +1,8 @@
 // The demo on a touch screen: nothing shows while it plays untouched; a tap
 // on the picture brings up the control bar, whose buttons pause and resume,
-// mute, change the volume and quit, and which hides itself after a while or
-// at the next tap; two fingers together show the hidden picture.
+// mute, change the volume, go fullscreen and back and quit, and which hides
+// itself after a while or at the next tap; two fingers together show the
+// hidden picture.
 import assert from 'node:assert/strict';
 import { withPage, pause } from './support/page.mjs';
 
@@ -65,6 +66,13 @@ await withPage(async (session) => {
   assert.ok(!(await barShown(session)), 'two fingers are no tap');
 
   await tapAt(session, '#screen');
+  // Headless Firefox refuses every fullscreen request.
+  if (session.browserName === 'chromium') {
+    await tapAt(session, '#bar [data-control=fullscreen]');
+    await session.page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 3000 });
+    await tapAt(session, '#bar [data-control=fullscreen]');
+    await session.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 3000 });
+  }
   await tapControl(session, 'quit', (r) => r.running === 0, 'the end');
   assert.ok(await session.isVisible('#ended'), 'the way to watch again is offered');
 }, { viewport: kPhone });
