@@ -1,9 +1,11 @@
 // The picture at every display scaling: each picture pixel covers the same
-// whole number of device pixels, and that number is the largest that fits
-// the window (recomputed when only the ratio changes, as when the window
-// moves to another screen), on a desktop and on a phone turned either way.
+// whole number of device pixels on screen (checked on a screenshot), and
+// that number is the largest that fits the window (recomputed when only the
+// ratio changes, as when the window moves to another screen), on a desktop
+// and on a phone turned either way.
 // The 4:3 view stays 4:3 on the same whole scale across.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { withPage, start, pause } from './support/page.mjs';
 
 // One window, five scalings: only the ratio changes between them.
@@ -25,6 +27,47 @@ function measure() {
 // 0.05 device pixels off. Anything worth seeing is a whole pixel off.
 const near = (a, b) => Math.abs(a - b) < 0.1;
 
+// The screen as the browser shows it, in device pixels, as RGB bytes
+// (ImageMagick decodes the PNG).
+async function screenPixels(session, width, height) {
+  const png = await session.page.screenshot({ type: 'png' });
+  const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png, maxBuffer: 64 << 20 });
+  assert.equal(rgb.length, width * height * 3, 'the screenshot is in device pixels');
+  return rgb;
+}
+
+// Every picture pixel on screen is one colour over its whole square of
+// device pixels, and the picture is not all one colour.
+async function checkSquares(session, m, scale, what) {
+  const width = Math.round(m.windowWidth * m.ratio), height = Math.round(m.windowHeight * m.ratio);
+  const rgb = await screenPixels(session, width, height);
+  const left = Math.round(m.left), top = Math.round(m.top);
+  let uneven = 0;
+  const colours = new Set();
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const corner = ((top + y * scale) * width + left + x * scale) * 3;
+      const colour = rgb.readUIntBE(corner, 3);
+      colours.add(colour);
+      square: for (let dy = 0; dy < scale; ++dy) {
+        for (let dx = 0; dx < scale; ++dx) {
+          if (rgb.readUIntBE(corner + (dy * width + dx) * 3, 3) !== colour) { ++uneven; break square; }
+        }
+      }
+    }
+  }
+  assert.ok(colours.size > 1, `${what}: a picture on screen, not one colour`);
+  assert.equal(uneven, 0, `${what}: picture pixels that are not even squares of ${scale}x${scale} device pixels`);
+}
+
+// Chromium draws a picture whose CSS width its layout cannot hold exactly
+// (in 1/64 CSS pixel: 1600 device pixels at ratio 3 are 533.33) a hair
+// stretched, and some columns come out a device pixel narrower: on screen
+// the picture pixels are checked in chromium only where the width is exact
+// (every desktop case here; not the phone's 5x). Firefox draws them all
+// evenly.
+const layoutHoldsExactly = (cssPixels) => Math.abs(cssPixels * 64 - Math.round(cssPixels * 64)) < 1e-6;
+
 async function checkLayout(session, viewport, rows = 200) {
   const what = `${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}`;
   // Chromium's emulated ratio changes the ratio without telling the page
@@ -43,12 +86,15 @@ async function checkLayout(session, viewport, rows = 200) {
   assert.ok(320 * (scale + 1) > fitsWidth || rows * (scale + 1) > fitsHeight, `${what}: scale ${scale + 1} fits too`);
   assert.ok(near(m.left, Math.round(m.left)) && near(m.top, Math.round(m.top)),
     `${what}: the picture starts between device pixels (${m.left}, ${m.top})`);
+  if (rows === 200 && (session.browserName !== 'chromium' || layoutHoldsExactly(320 * scale / m.ratio))) {
+    await checkSquares(session, m, scale, what);
+  }
   return scale;
 }
 
 async function playAndCheck(session, viewports) {
   await start(session, { music: false });
-  await session.until((r) => r.running === 1, 10000, 'the start');
+  await session.until((r) => r.running === 1 && r.cuesShown >= 1, 60000, 'a picture');
   const scales = [];
   for (const viewport of viewports) scales.push(await checkLayout(session, viewport));
   await session.page.keyboard.press('KeyA');
