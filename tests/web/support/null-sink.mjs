@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 const kStartTimeoutMs = 10000;
+const kStopTimeoutMs = 5000;
 
 export async function startNullSink() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pomelira-pulse-'));
@@ -15,13 +16,21 @@ export async function startNullSink() {
   const server = spawn('pulseaudio', ['--daemonize=no', '--exit-idle-time=-1', '--system=false', '-n',
     '--load=module-null-sink sink_name=pomelira', `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
   { env: { ...process.env, XDG_RUNTIME_DIR: path.join(dir, 'run'), HOME: path.join(dir, 'home') }, stdio: 'ignore' });
-  const stop = () => {
-    if (server.exitCode === null) server.kill('SIGTERM');
+  const exited = new Promise((resolve) => server.once('exit', resolve));
+  // The server writes into its folder while it shuts down: the folder goes
+  // once the server has.
+  const stop = async () => {
+    if (server.exitCode === null && server.signalCode === null) {
+      server.kill('SIGTERM');
+      const late = setTimeout(() => server.kill('SIGKILL'), kStopTimeoutMs);
+      await exited;
+      clearTimeout(late);
+    }
     fs.rmSync(dir, { recursive: true, force: true });
   };
   for (const end = Date.now() + kStartTimeoutMs; !fs.existsSync(socket);) {
     if (server.exitCode !== null || Date.now() > end) {
-      stop();
+      await stop();
       throw new Error('the PulseAudio null sink did not start');
     }
     await new Promise((resolve) => setTimeout(resolve, 50));

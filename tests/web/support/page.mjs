@@ -22,7 +22,7 @@ export async function openPage(pageFile, browserName, { watch = true, viewport =
   try {
     browser = await launchBrowser(browserName, sink.env);
   } catch (error) {
-    sink.stop();
+    await sink.stop();
     throw error;
   }
   const page = (await browser.pages())[0] || await browser.newPage();
@@ -64,7 +64,7 @@ export async function openPage(pageFile, browserName, { watch = true, viewport =
       try {
         await browser.close();
       } finally {
-        sink.stop();
+        await sink.stop();
       }
     },
   };
