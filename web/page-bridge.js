@@ -1,5 +1,5 @@
 // The program's calls out to the page (emscripten --js-library). Each one
-// hands over to Module.page, which web/page.js sets up before the program
+// hands over to Module.page, which web/page-main.js sets up before the program
 // starts; here only what needs the program's memory or asyncify.
 mergeInto(LibraryManager.library, {
   pomeliraCanvasPut: function (rgba) {

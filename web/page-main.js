@@ -5,12 +5,17 @@
 
 const elements = Object.fromEntries(
   ['setup', 'setup-form', 'loading', 'loading-text', 'fatal', 'ended', 'again', 'options', 'stage', 'screen',
-   'scale', 'aspect', 'fullscreen', 'music', 'loop', 'start'].map((id) => [id, document.getElementById(id)]));
+   'scale', 'aspect', 'fullscreen', 'music', 'loop', 'start', 'sign', 'bar', 'no-sound', 'retry-sound']
+    .map((id) => [id, document.getElementById(id)]));
 
-// The browser's key codes the program knows (they are the Windows ones).
-const kProgramKeys = {
-  Escape: 27, Pause: 19, KeyP: 80, KeyM: 77, NumpadAdd: 107, NumpadSubtract: 109,
+// The key codes the program knows (the Windows ones), by what they do.
+const kProgramKeys = { quit: 27, pause: 80, mute: 77, louder: 107, quieter: 109 };
+// The browser's keys, by code, for what the program does.
+const kKeyControls = {
+  Escape: 'quit', Pause: 'pause', KeyP: 'pause', KeyM: 'mute', NumpadAdd: 'louder', NumpadSubtract: 'quieter',
 };
+// Both mouse buttons, as MouseEvent.buttons has them.
+const kBothButtons = 3;
 // What the program reports, by its number (shell/web/PageCalls.cpp).
 const kReadings = ['shownPicture', 'cuesShown', 'passesStarted', 'fading', 'paused', 'volume', 'muted', 'running',
   'cueLags', 'cuesBeforeMusic', 'songPosition'];
@@ -23,6 +28,7 @@ function show(...visible) {
 }
 
 const video = PageVideo(elements.screen, elements.stage);
+const sign = PageSign(elements.sign);
 
 var Module = {
   page: {
@@ -50,7 +56,61 @@ var Module = {
     elements.start.focus();
   },
 };
-Module.page.sound = PageSound(Module);
+Module.page.sound = PageSound(Module, {
+  onStuck() { if (running) elements['no-sound'].hidden = false; },
+  onRunning() { elements['no-sound'].hidden = true; },
+});
+elements['retry-sound'].addEventListener('click', () => Module.page.sound.retry());
+
+// The volume keys of the main row, by the character they type, so that they
+// are found on any keyboard layout; the keypad's go by their code. With Ctrl
+// or Cmd they stay the browser's zoom.
+function mainRowVolume(event) {
+  if (event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD || event.ctrlKey || event.metaKey || event.altKey) {
+    return null;
+  }
+  if (event.key === '-' || event.key === '_') return 'quieter';
+  if (event.key === '+' || event.key === '=') return 'louder';
+  return null;
+}
+
+function readProgram() {
+  return Object.fromEntries(kReadings.map((name, i) => [name, Module._pomeliraRead(i)]));
+}
+
+// What the sign says after a control; nothing for the music's controls with
+// Music off, where they do nothing (as in the window's menu).
+function signFor(name, state) {
+  if (name === 'pause') return state.paused ? 'Paused' : 'Playing';
+  if (!lastChoices.music) return null;
+  if (name === 'mute') return state.muted ? 'Muted' : 'Sound on';
+  if (name === 'louder' || name === 'quieter') return `Volume ${state.volume}` + (state.muted ? ' (muted)' : '');
+  return null;
+}
+
+function updateBar(state) {
+  elements.bar.querySelector('[data-control=pause]').textContent = state.paused ? 'Resume' : 'Pause';
+  elements.bar.querySelector('[data-control=mute]').textContent = state.muted ? 'Unmute' : 'Mute';
+}
+
+// One way in for the keys and the touch bar.
+function control(name) {
+  if (!running) return;
+  if (name === 'fullscreen') {
+    toggleFullscreen();
+    return;
+  }
+  Module._pomeliraKey(kProgramKeys[name]);
+  const state = readProgram();
+  updateBar(state);
+  const text = signFor(name, state);
+  if (text) sign.show(text);
+}
+
+const touch = PageTouch(elements.stage, elements.bar, {
+  onControl: control,
+  onTwoFingers() { if (running) Module._pomeliraMouse(kBothButtons); },
+});
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -66,6 +126,10 @@ function keepEscape() {
 
 function startDemo(choices) {
   lastChoices = choices;
+  touch.hide();
+  sign.hide();
+  elements['no-sound'].hidden = true;
+  updateBar({ paused: 0, muted: 0 });
   show('stage');
   video.configure(choices.scale, choices.aspect);
   if (choices.fullscreen && !document.fullscreenElement) toggleFullscreen();
@@ -115,23 +179,23 @@ document.addEventListener('keydown', (event) => {
   } else if (event.code === 'KeyA') {
     lastChoices.aspect = !lastChoices.aspect;
     video.configure(lastChoices.scale, lastChoices.aspect);
-  } else if (event.code in kProgramKeys) {
-    Module._pomeliraKey(kProgramKeys[event.code]);
+  } else if (event.code in kKeyControls) {
+    control(kKeyControls[event.code]);
+  } else if (mainRowVolume(event)) {
+    control(mainRowVolume(event));
   } else {
     return;
   }
   event.preventDefault();
 });
 elements.stage.addEventListener('mousedown', (event) => {
-  if (running) Module._pomeliraMouse(event.buttons);
+  if (running && !elements.bar.contains(event.target)) Module._pomeliraMouse(event.buttons);
 });
 elements.stage.addEventListener('contextmenu', (event) => event.preventDefault());
 
 // What the page is doing, for tools and tests that drive it from outside.
 window.pomelira = {
-  read() {
-    return Object.fromEntries(kReadings.map((name, i) => [name, Module._pomeliraRead(i)]));
-  },
+  read: readProgram,
   cueLagsMs() {
     const count = Module._pomeliraRead(kReadings.indexOf('cueLags'));
     return Array.from({ length: count }, (_, n) => Module._pomeliraCueLag(n));

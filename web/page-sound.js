@@ -1,25 +1,40 @@
 // The page's sound: chunks of the engine's stream scheduled back to back on
-// the Web Audio clock, a little ahead of it, from a timer that runs while
-// the demo waits. Every chunk remembers where it starts on that clock, so the
+// the demo's clock, a little ahead of it, from a timer that runs while the
+// demo waits. Every chunk remembers where it starts on that clock, so the
 // frame being heard now is known: the clock less the output's latency.
-// The silent device needs no sound at all: its clock is the page's own, and
-// the chunks are rendered on time and dropped.
+// The demo's clock is the Web Audio clock while the context runs and the
+// page's own while it does not (the silent device, a context that has not
+// started or has stopped): the chunks are then rendered on time and dropped,
+// so the song moves in real time either way and sound that starts late
+// joins at the demo's place.
 'use strict';
 
-function PageSound(program) {
+function PageSound(program, { onStuck, onRunning }) {
   const kChunkFrames = 1024;   // 23 ms at 44.1 kHz
   const kAheadSeconds = 0.1;   // how far the schedule runs ahead of the clock
   const kPumpMs = 20;
-  let open = false, context = null, gain = null, analyser = null, timer = 0, openedAt = 0;
-  let rate = 44100, nextTime = 0, streamFrames = 0, underruns = 0;
+  const kStartWaitMs = 1000;   // how long a context may take to start running
+  let open = false, context = null, gain = null, analyser = null, timer = 0, startCheck = 0;
+  let rate = 44100, nextTime = 0, streamFrames = 0, underruns = 0, lastHeard = 0;
   let schedule = [];           // { at: clock time, frame: first stream frame }
+  let clockSource = 'page', clockOffset = 0;   // the demo's clock = the source's time + offset
 
+  const audible = () => context !== null && context.state === 'running';
+  const sourceTime = (source) => (source === 'audio' ? context.currentTime : performance.now() / 1000);
+
+  // Moving from one source to the other keeps the clock where it was.
   function now() {
-    return context ? context.currentTime : (performance.now() - openedAt) / 1000;
+    const source = audible() ? 'audio' : 'page';
+    if (source !== clockSource) {
+      const clock = sourceTime(clockSource) + clockOffset;
+      clockSource = source;
+      clockOffset = clock - sourceTime(source);
+    }
+    return sourceTime(source) + clockOffset;
   }
 
   function latency() {
-    return context ? (context.baseLatency || 0) + (context.outputLatency || 0) : 0;
+    return clockSource === 'audio' ? (context.baseLatency || 0) + (context.outputLatency || 0) : 0;
   }
 
   function play(samples) {
@@ -32,12 +47,12 @@ function PageSound(program) {
     const source = context.createBufferSource();
     source.buffer = buffer;
     source.connect(gain);
-    source.start(nextTime);
+    source.start(nextTime - clockOffset);
   }
 
   function scheduleChunk() {
     const address = program._pomeliraRenderAudio(kChunkFrames) >> 1;
-    if (context) play(program.HEAP16.subarray(address, address + 2 * kChunkFrames));
+    if (clockSource === 'audio') play(program.HEAP16.subarray(address, address + 2 * kChunkFrames));
     schedule.push({ at: nextTime, frame: streamFrames });
     streamFrames += kChunkFrames;
     nextTime += kChunkFrames / rate;
@@ -53,6 +68,11 @@ function PageSound(program) {
     while (schedule.length > 2 && schedule[1].at < clock - 2) schedule.shift();
   }
 
+  function checkStarted() {
+    startCheck = 0;
+    if (!audible()) onStuck();
+  }
+
   function openContext(sampleRate) {
     try {
       context = new AudioContext({ sampleRate, latencyHint: 'interactive' });
@@ -63,12 +83,21 @@ function PageSound(program) {
     analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     gain.connect(analyser).connect(context.destination);
-    context.resume();
+    context.addEventListener('statechange', () => { if (audible()) onRunning(); });
+    tryStart();
     return true;
   }
 
+  // Asks the context to run, and says so if it has not within a while.
+  function tryStart() {
+    if (!context || audible()) return;
+    context.resume().catch(() => {});
+    clearTimeout(startCheck);
+    startCheck = setTimeout(checkStarted, kStartWaitMs);
+  }
+
   function peakNow() {
-    if (!context) return 0;
+    if (!audible()) return 0;
     const samples = new Float32Array(analyser.fftSize);
     analyser.getFloatTimeDomainData(samples);
     let peak = 0;
@@ -79,29 +108,38 @@ function PageSound(program) {
   return {
     open(sampleRate, silent) {
       context = null;
+      clockSource = 'page';
+      clockOffset = -performance.now() / 1000;
       if (!silent && !openContext(sampleRate)) return false;
       open = true;
       rate = sampleRate;
-      openedAt = performance.now();
-      nextTime = 0; streamFrames = 0; underruns = 0; schedule = [];
+      nextTime = 0; streamFrames = 0; underruns = 0; lastHeard = 0; schedule = [];
       pump();
       timer = setInterval(pump, kPumpMs);
       return true;
     },
     close() {
       clearInterval(timer);
+      clearTimeout(startCheck);
       if (context) context.close();
       context = null;
       open = false;
     },
+    // A second chance for a context that did not start: from a click, which
+    // is what a browser that holds sound back waits for.
+    retry: tryStart,
+    // Never backwards: the latency comes and goes with the audio clock.
     heardFrames() {
       if (!open || schedule.length === 0) return 0;
       const heard = now() - latency();
       for (let i = schedule.length - 1; i >= 0; --i) {
         const chunk = schedule[i];
-        if (chunk.at <= heard) return chunk.frame + Math.min(kChunkFrames, Math.floor((heard - chunk.at) * rate));
+        if (chunk.at <= heard) {
+          lastHeard = Math.max(lastHeard, chunk.frame + Math.min(kChunkFrames, Math.floor((heard - chunk.at) * rate)));
+          return lastHeard;
+        }
       }
-      return schedule[0].frame;
+      return Math.max(lastHeard, schedule[0].frame);
     },
     // What tools and tests may look at: the loudest sample now leaving the
     // graph, the clock, the latency, the schedule's dry spells, and how far
@@ -109,7 +147,7 @@ function PageSound(program) {
     observe() {
       if (!open) return null;
       return { peak: peakNow(), time: now(), latency: latency(), state: context ? context.state : 'silent', underruns,
-        rate, renderedFrames: streamFrames, heardFrames: this.heardFrames(), lead: nextTime - now() };
+        clock: clockSource, rate, renderedFrames: streamFrames, heardFrames: this.heardFrames(), lead: nextTime - now() };
     },
   };
 }

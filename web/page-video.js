@@ -1,7 +1,21 @@
-// The page's display: the program hands over each converted 320x200 frame;
-// the canvas keeps it and CSS scales it by whole numbers with crisp pixels
-// (or to 4:3, as the windowed demo's aspect option does).
+// The page's display: the program hands over each converted 320x200 frame
+// and the canvas keeps it. It is scaled by a whole number of device pixels
+// per picture pixel and placed on the device pixel grid, so that every
+// picture pixel is the same square of screen pixels at any display scaling
+// (or stretched to 4:3, as the windowed demo's aspect option does).
 'use strict';
+
+// The largest whole number of device pixels per picture column with which a
+// picture of 320 x `rows` fits into the device pixels given (at least 1).
+function largestWholeScale(deviceWidth, deviceHeight, rows) {
+  return Math.max(1, Math.min(Math.floor(deviceWidth / 320), Math.floor(deviceHeight / rows)));
+}
+
+// Device pixels in a length of CSS pixels; the product of two binary
+// fractions such as 1.1 x 1280 can fall a hair short of the whole number.
+function devicePixels(cssPixels, ratio) {
+  return Math.floor(cssPixels * ratio + 1e-6);
+}
 
 function PageVideo(canvas, stage) {
   const context = canvas.getContext('2d', { alpha: false });
@@ -9,21 +23,40 @@ function PageVideo(canvas, stage) {
   let scaleChoice = 0;
   let aspect = false;
 
-  function largestFit(width, height) {
-    const rows = aspect ? 240 : 200;
-    return Math.max(1, Math.min(Math.floor(width / 320), Math.floor(height / rows)));
+  // A chosen scale (1x, 2x, ...) means about that many CSS pixels per picture
+  // pixel, rounded to whole device pixels.
+  function scaleFor(fit, ratio) {
+    const full = document.fullscreenElement === stage;
+    if (full || scaleChoice === 0) return fit;
+    return Math.min(fit, Math.max(1, Math.round(scaleChoice * ratio)));
   }
 
   function layout() {
-    const full = document.fullscreenElement === stage;
-    const fit = largestFit(stage.clientWidth || innerWidth, stage.clientHeight || innerHeight);
-    const scale = full || scaleChoice === 0 ? fit : Math.min(scaleChoice, fit);
-    canvas.style.width = 320 * scale + 'px';
-    canvas.style.height = (aspect ? 240 : 200) * scale + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const box = stage.getBoundingClientRect();
+    const deviceWidth = devicePixels(box.width || innerWidth, ratio);
+    const deviceHeight = devicePixels(box.height || innerHeight, ratio);
+    const rows = aspect ? 240 : 200;
+    const scale = scaleFor(largestWholeScale(deviceWidth, deviceHeight, rows), ratio);
+    const width = 320 * scale, height = rows * scale;
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    canvas.style.left = Math.floor((deviceWidth - width) / 2) / ratio + 'px';
+    canvas.style.top = Math.floor((deviceHeight - height) / 2) / ratio + 'px';
+  }
+
+  // The ratio changes without a resize when the window moves to a screen of
+  // another scaling; a query for the present ratio says when it stops holding.
+  function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+      layout();
+      watchRatio();
+    }, { once: true });
   }
 
   addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
+  watchRatio();
 
   return {
     configure(scale, fourThree) {

@@ -1,8 +1,9 @@
 // The browser's sound output: the page pulls the engine's frames in chunks
 // and schedules them back to back on its Web Audio clock; it knows which of
 // the scheduled frames the listener hears now (the audio clock less the
-// output's latency). Device -2, the silent device, is the same stream played
-// at zero gain, so the song still moves in real time.
+// output's latency). Device -2, the silent device, opens no sound at all:
+// the page renders the same stream on its own clock and drops it, so the
+// song still moves in real time.
 #include <emscripten.h>
 
 #include "music/Bassmod.h"

@@ -11,7 +11,7 @@
 #include "shell/web/PageShell.h"
 
 namespace {
-// What the page may read, by number (web/page.js names them).
+// What the page may read, by number (web/page-main.js names them).
 enum class Reading : int {
   kShownPicture,
   kCuesShown,

@@ -1,5 +1,6 @@
 // The demo's keys in the page: pause holds the pictures and the music and
-// lets them go on from where they stopped; mute and the keypad volume; Escape
+// lets them go on from where they stopped; mute and the volume keys of the
+// keypad and of the main row, each answered by a short sign; Escape
 // ends the run and the page offers to watch again, which starts afresh.
 import assert from 'node:assert/strict';
 import { withPage, start } from './support/page.mjs';
@@ -12,16 +13,18 @@ async function loudestOver(session, ms) {
   let peak = 0;
   for (const end = Date.now() + ms; Date.now() < end;) {
     peak = Math.max(peak, (await session.sound()).peak);
-    await session.page.waitForTimeout(100);
+    await session.pause(100);
   }
   return peak;
 }
 
 async function checkPause(session) {
   const { page } = session;
+  assert.equal(await signText(session), '', 'no sign while the demo plays untouched');
   await page.keyboard.press('KeyP');
   await session.until((r) => r.paused === 1, 2000, 'the pause');
-  await page.waitForTimeout(400);   // the worker stops the music at its next look
+  assert.equal(await signText(session), 'Paused', 'the sign for the pause');
+  await session.pause(400);   // the worker stops the music at its next look
   const held = await session.read();
   const logLength = (await session.canvasLog()).length;
   assert.ok(await loudestOver(session, 1500) < kSilent, 'silence while paused');
@@ -37,30 +40,45 @@ async function checkMuteAndVolume(session) {
   const { page } = session;
   await page.keyboard.press('KeyM');
   await session.until((r) => r.muted === 1, 1000, 'mute');
-  await page.waitForTimeout(300);   // what was scheduled before the key plays out
+  await session.pause(300);   // what was scheduled before the key plays out
   assert.ok(await loudestOver(session, 1000) < kSilent, 'silence while muted');
   await page.keyboard.press('KeyM');
   await session.until((r) => r.muted === 0, 1000, 'unmute');
   assert.ok(await loudestOver(session, 2000) > kAudible, 'sound after unmuting');
-  const steps = [['NumpadSubtract', 95], ['NumpadSubtract', 90], ['NumpadAdd', 95], ['NumpadAdd', 100], ['NumpadAdd', 100]];
+  // The keypad's keys and the main row's (- and =, or + with Shift) step alike.
+  const steps = [['NumpadSubtract', 95], ['Minus', 90], ['NumpadAdd', 95], ['Equal', 100], ['Shift+Equal', 100],
+    ['Minus', 95], ['Shift+Equal', 100]];
   for (const [key, volume] of steps) {
-    await page.keyboard.press(key);
+    await press(page, key);
     assert.equal((await session.read()).volume, volume, `volume after ${key}`);
+    assert.equal(await signText(session), `Volume ${volume}`, `the sign after ${key}`);
   }
+  await session.pause(2500);
+  assert.equal(await signText(session), '', 'the sign fades out');
 }
+
+async function press(page, chord) {
+  const keys = chord.split('+');
+  for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+  await page.keyboard.press(keys.at(-1));
+  for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+}
+
+// The sign's text while it shows at all.
+const signText = (session) => session.page.$eval('#sign', (e) => (getComputedStyle(e).opacity > 0 ? e.textContent : ''));
 
 async function checkEscapeAndAgain(session) {
   const { page } = session;
   await page.keyboard.press('Escape');
   await session.until((r) => r.running === 0, 3000, 'the end after Escape');
-  assert.ok(await page.isVisible('#ended'), 'the way to watch again is offered');
+  assert.ok(await session.isVisible('#ended'), 'the way to watch again is offered');
   assert.equal(await session.canvasNow(), 'black', 'a black screen at the end');
   const before = (await session.canvasLog()).length;
   await page.click('#again');
   await session.until((r) => r.running === 1 && r.passesStarted === 1, 10000, 'the second run');
   for (const end = Date.now() + 15000; Date.now() < end;) {
     if ((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20')) break;
-    await page.waitForTimeout(200);
+    await session.pause(200);
   }
   assert.ok((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20'), 'the titles again');
   await page.keyboard.press('Escape');
@@ -79,8 +97,10 @@ async function checkMusicOff(session) {
   assert.equal((await session.sound()).state, 'silent', 'no sound output opened with Music off');
   await page.keyboard.press('KeyM');
   await page.keyboard.press('NumpadSubtract');
+  await page.keyboard.press('Minus');
   const reading = await session.read();
   assert.deepEqual([reading.muted, reading.volume], [0, 100], 'mute and volume do nothing with Music off');
+  assert.equal(await signText(session), '', 'and show no sign');
   await page.keyboard.press('Escape');
   await session.until((r) => r.running === 0, 3000, 'the end without music');
 }
@@ -96,16 +116,23 @@ async function checkViewKeys(session) {
   });
   const look = await page.evaluate(() => {
     const screen = document.getElementById('screen');
-    return { width: screen.getBoundingClientRect().width, rendering: getComputedStyle(screen).imageRendering };
+    return { width: screen.getBoundingClientRect().width * devicePixelRatio, rendering: getComputedStyle(screen).imageRendering };
   });
-  assert.equal(look.width % 320, 0, `whole-number scale (${look.width} px wide)`);
+  assert.equal(look.width % 320, 0, `whole-number scale (${look.width} device pixels wide)`);
   assert.ok(['pixelated', 'crisp-edges'].includes(look.rendering), `crisp pixels (${look.rendering})`);
-  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
-  await page.keyboard.press('KeyF');
-  await page.waitForFunction(() => document.fullscreenElement !== null);
-  assert.equal(await fullscreen(), 'stage');
-  await page.keyboard.press('KeyF');
-  await page.waitForFunction(() => document.fullscreenElement === null);
+  // Headless Firefox refuses every fullscreen request: there F must only
+  // leave the picture as it was.
+  if (session.browserName === 'chromium') {
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.keyboard.press('KeyF');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await fullscreen(), 'stage');
+    await page.keyboard.press('KeyF');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+  } else {
+    await page.keyboard.press('KeyF');
+    await session.pause(300);
+  }
   assert.equal(await ratio(), 320 / 200);
   await page.keyboard.press('KeyA');
   assert.equal(await ratio(), 4 / 3);

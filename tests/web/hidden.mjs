@@ -30,13 +30,13 @@ await withPage(async (session) => {
       await page.mouse.down({ button });
       await page.mouse.up({ button });
     }
-    await page.waitForTimeout(500);
+    await session.pause(500);
     assert.ok(!(await shows(session, kHidden)), `one button at a time (${first}, then ${second}) shows nothing hidden`);
 
     await pressBoth(session, first, second);
-    await page.waitForTimeout(500);
+    await session.pause(500);
     assert.ok(await shows(session, kHidden), `${first} then ${second} together show the hidden picture`);
-    await page.waitForTimeout(3000);
+    await session.pause(3000);
     assert.ok(await shows(session, kHidden), 'the hidden picture stays while the music plays on');
 
     await page.keyboard.press('Escape');

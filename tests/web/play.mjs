@@ -66,14 +66,14 @@ await withPage(async (session) => {
     }
     if ((await session.read()).running === 0) break;
     assert.ok(Date.now() - startedAt < 600000, 'the demo ends within ten minutes');
-    await session.page.waitForTimeout(500);
+    await session.pause(500);
   }
   const seconds = (Date.now() - startedAt) / 1000;
   const cpu = descendantsCpuSeconds() - cpuBefore;
   const log = await session.canvasLog();
   checkTitles(log);
   checkCues(log);
-  assert.ok(await session.page.isVisible('#ended'), 'the way to watch again is offered');
+  assert.ok(await session.isVisible('#ended'), 'the way to watch again is offered');
 
   const lags = await session.page.evaluate(() => pomelira.cueLagsMs());
   const reading = await session.read();

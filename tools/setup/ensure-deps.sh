@@ -13,8 +13,9 @@ POMELIRA_PACKAGES=(
   pulseaudio pulseaudio-utils
 )
 # The web page and its browser tests: Debian's emscripten builds the page,
-# chromium plays it headless under the tests' driver (npm, below).
-POMELIRA_WEB_PACKAGES=(emscripten chromium)
+# chromium and firefox-esr play it headless under the tests' driver (npm,
+# below), with sound into a private PulseAudio null sink.
+POMELIRA_WEB_PACKAGES=(emscripten chromium firefox-esr pulseaudio)
 
 missing_packages() {
   local pkg
@@ -25,12 +26,13 @@ missing_packages() {
   command -v npm >/dev/null 2>&1 || echo npm
 }
 
-# The browser tests' driver, playwright-core, at the version the lockfile
-# pins (it drives the system's chromium; it downloads no browser).
+# The browser tests' driver, puppeteer-core, at the version the lockfile
+# pins (it drives the system's chromium and firefox-esr; it downloads no
+# browser).
 ensure_web_driver() {
   local dir
   dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tests/web" && pwd)
-  [ -f "$dir/node_modules/playwright-core/package.json" ] && return 0
+  [ -f "$dir/node_modules/puppeteer-core/package.json" ] && return 0
   echo "ensure-deps: installing the browser tests' driver (npm ci in $dir)"
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }

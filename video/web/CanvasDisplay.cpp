@@ -1,5 +1,7 @@
 #include "video/web/CanvasDisplay.h"
 
+#include <emscripten.h>
+
 #include <cstring>
 
 #include "video/PixelFormat.h"
@@ -19,11 +21,17 @@ namespace {
 // ImageData is R, G, B, A in memory order: a little-endian word 0xAABBGGRR.
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr std::int32_t kPitch = kBackBufferWidth * 4;
+// One refresh at 60 Hz: the rest that stands in for a vertical blank when
+// the frame after it brings nothing new.
+constexpr std::uint32_t kRefreshMs = 16;
 
 std::uint32_t frame[kBackBufferWidth * kBackBufferHeight];
+std::uint32_t onCanvas[kBackBufferWidth * kBackBufferHeight];
 CanvasPresentObserver presentObserver;
 
 ChannelShifts CanvasShifts() { return ComputeChannelShifts(0x000000FFu, 0x0000FF00u, 0x00FF0000u); }
+
+bool FrameIsNew() { return std::memcmp(frame, onCanvas, sizeof frame) != 0; }
 
 void BuildOpaqueLut(std::uint32_t first, std::uint32_t last) {
   BuildPixelLut(HardwarePalette, CanvasShifts(), first, last, PixelLut);
@@ -48,8 +56,13 @@ void RecoverLostDisplay() {}
 
 void ConvertFrame() { ConvertRows(BackBuffer, PixelLut, 32, reinterpret_cast<std::uint8_t*>(frame), kPitch); }
 
+// The same frame again is not handed over: the browser then has nothing to
+// draw.
 void PresentFrame() {
-  pomeliraCanvasPut(frame);
+  if (FrameIsNew()) {
+    std::memcpy(onCanvas, frame, sizeof frame);
+    pomeliraCanvasPut(frame);
+  }
   if (presentObserver != nullptr) presentObserver();
 }
 
@@ -58,8 +71,21 @@ void UploadPalette(std::uint32_t first, std::uint32_t last) {
   ConvertFrame();
 }
 
-void WaitVerticalBlank() { pomeliraWaitAnimationFrame(); }
+// Only a new frame needs the browser's next animation frame; without one
+// (the ticks before the music, a fade between its steps, the hidden picture
+// held) a refresh's rest keeps the worker's pace and asks the browser for
+// nothing.
+void WaitVerticalBlank() {
+  if (FrameIsNew()) {
+    pomeliraWaitAnimationFrame();
+  } else {
+    emscripten_sleep(kRefreshMs);
+  }
+}
 
-void ClearScreen() { pomeliraCanvasClear(); }
+void ClearScreen() {
+  for (auto& word : onCanvas) word = kOpaque;
+  pomeliraCanvasClear();
+}
 
 // The page leaves fullscreen itself when the run ends.

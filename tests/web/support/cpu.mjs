@@ -1,5 +1,4 @@
-// CPU time of everything this node process started (the browser and all of
-// its helpers), from /proc, in seconds. For figures only.
+// CPU time of a process tree from /proc, in seconds. For figures only.
 import fs from 'node:fs';
 
 const kTicksPerSecond = 100;
@@ -17,8 +16,19 @@ function processes() {
   return table;
 }
 
+// Everything this node process started (the browser and all of its helpers,
+// the sound server), or everything a given process started.
 export function descendantsCpuSeconds(root = process.pid) {
+  return descendantTicks(processes(), root) / kTicksPerSecond;
+}
+
+// A process and everything it started.
+export function treeCpuSeconds(root) {
   const table = processes();
+  return ((table.get(root)?.ticks ?? 0) + descendantTicks(table, root)) / kTicksPerSecond;
+}
+
+function descendantTicks(table, root) {
   let ticks = 0;
   for (const [pid, p] of table) {
     for (let up = p.parent, hops = 0; up > 1 && hops < 64; up = table.get(up)?.parent ?? 0, ++hops) {
@@ -26,5 +36,5 @@ export function descendantsCpuSeconds(root = process.pid) {
     }
     void pid;
   }
-  return ticks / kTicksPerSecond;
+  return ticks;
 }
