@@ -68,6 +68,19 @@ choose_entry() {   # choose_entry LIST_ID N
   sleep 0.3
 }
 
+# Picks a fullscreen mode in the dialog by its labels, e.g. "640x480" "32 bit".
+choose_fullscreen_mode() {   # choose_fullscreen_mode RESOLUTION_LABEL DEPTH_LABEL
+  local labels row depths depth
+  labels=$(awk '$1 == "entry" && $2 == 1002 { sub(/^[^[]*\[/, ""); sub(/\]$/, ""); print }' <<<"$(probe dialog)")
+  row=$(grep -n "^$1" <<<"$labels" | head -n1 | cut -d: -f1)
+  [ -n "$row" ] || fail "$1 not offered"
+  choose_entry 1002 $((row - 1))
+  depths=$(awk '$1 == "entry" && $2 == 1014 { print $4, $5 }' <<<"$(probe dialog)")
+  depth=$(grep -nx "\\[$2\\]" <<<"$depths" | cut -d: -f1)
+  [ -n "$depth" ] || fail "$1 at $2 not offered"
+  choose_entry 1014 $((depth - 1))
+}
+
 # Waits for the demo process; its exit code lands in PW_EXIT_CODE.
 wait_demo() { pw_wait "$DEMO_PID" "${1:-30}"; }
 main_window_visible() { xdotool search --onlyvisible --name '^Pomelira/bLIX$' >/dev/null 2>&1; }

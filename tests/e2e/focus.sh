@@ -46,17 +46,9 @@ picture_changes() { shot "$E2E_OUT/later.png" "$2"; ! same_image "$1" "$E2E_OUT/
 
 # Starts the demo in fullscreen at the dialog's row and depth, music off, no loop.
 start_fullscreen() {   # start_fullscreen RESOLUTION_LABEL DEPTH_LABEL
-  local state labels row depths depth
+  local state
   start_demo
-  state=$(probe dialog)
-  labels=$(awk '$1 == "entry" && $2 == 1002 { sub(/^[^[]*\[/, ""); sub(/\]$/, ""); print }' <<<"$state")
-  row=$(grep -n "^$1" <<<"$labels" | head -n1 | cut -d: -f1)
-  [ -n "$row" ] || fail "$1 not offered"
-  choose_entry 1002 $((row - 1))
-  depths=$(awk '$1 == "entry" && $2 == 1014 { print $4, $5 }' <<<"$(probe dialog)")
-  depth=$(grep -nx "\\[$2\\]" <<<"$depths" | cut -d: -f1)
-  [ -n "$depth" ] || fail "$1 at $2 not offered"
-  choose_entry 1014 $((depth - 1))
+  choose_fullscreen_mode "$1" "$2"
   state=$(probe dialog)
   [ "$(probe_value "$state" checked 1009)" = 1 ] && click_control 1009
   [ "$(probe_value "$(probe dialog)" checked 1008)" = 1 ] && click_control 1008

@@ -94,19 +94,32 @@ song_start = next(j for j, v in enumerate(song) if v)
 song_bytes = song.tobytes()
 heard_song = [0] * len(heard)
 
+def sounding_run(k, most):
+    """How many frames from k sound before the next silent one, up to most."""
+    return next((i for i, v in enumerate(heard[k:k + most]) if v == 0), min(most, len(heard) - k))
+
 def pick_up(k, j):
-    """The song frame near j where the recording goes on from frame k, or None."""
-    pattern, low = heard[k:k + 32].tobytes(), max(j - 4096, 0)
+    """The song frame near j where the recording goes on from frame k, or None.
+    The pattern stops at a gap: a device that dropped frames may fall silent
+    a few frames later."""
+    run = sounding_run(k, 32)
+    if run < 8:
+        return None
+    pattern, low = heard[k:k + run].tobytes(), max(j - 4096, 0)
     at = song_bytes.find(pattern, 4 * low, 4 * (j + 8192))
     while at >= 0 and at % 4:
         at = song_bytes.find(pattern, at + 1, 4 * (j + 8192))
-    return None if at < 0 or len(pattern) < 128 else at // 4
+    return None if at < 0 else at // 4
+
+def torn(k):
+    """A few frames between two gaps: what a late device left of a buffer."""
+    return sounding_run(k, 8) < 8 and k + sounding_run(k, 8) < len(heard)
 
 j, gaps, skipped, k = song_start, 0, 0, start
 while k < len(heard) and j < len(song):
     if heard[k] == song[j]:
         j += 1
-    elif heard[k] == 0:
+    elif heard[k] == 0 or torn(k):
         gaps += 1
     else:
         resumed = pick_up(k, j)

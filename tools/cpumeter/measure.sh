@@ -26,18 +26,6 @@ window-sink|window|sink
 320x200x8-sink|320x200:8 bit|sink
 640x480x32-sink|640x480:32 bit|sink"
 
-choose_fullscreen() {   # choose_fullscreen RESOLUTION_LABEL DEPTH_LABEL
-  local labels row depths depth
-  labels=$(awk '$1 == "entry" && $2 == 1002 { sub(/^[^[]*\[/, ""); sub(/\]$/, ""); print }' <<<"$(probe dialog)")
-  row=$(grep -n "^$1" <<<"$labels" | head -n1 | cut -d: -f1)
-  [ -n "$row" ] || fail "$1 not offered"
-  choose_entry 1002 $((row - 1))
-  depths=$(awk '$1 == "entry" && $2 == 1014 { print $4, $5 }' <<<"$(probe dialog)")
-  depth=$(grep -nx "\\[$2\\]" <<<"$depths" | cut -d: -f1)
-  [ -n "$depth" ] || fail "$1 at $2 not offered"
-  choose_entry 1014 $((depth - 1))
-}
-
 measure_case() {   # measure_case NAME DISPLAY SOUND
   local name=$1 display=$2 sound=$3 state
   if [ "$sound" = sink ]; then
@@ -48,7 +36,7 @@ measure_case() {   # measure_case NAME DISPLAY SOUND
   if [ "$display" = window ]; then
     click_control 1010
   else
-    choose_fullscreen "${display%%:*}" "${display##*:}"
+    choose_fullscreen_mode "${display%%:*}" "${display##*:}"
   fi
   state=$(probe dialog)
   [ "$(probe_value "$state" checked 1009)" = 1 ] || click_control 1009   # music on
