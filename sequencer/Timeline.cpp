@@ -45,6 +45,7 @@ void TouchPictures() {
 }
 
 void RunPass() {
+  HoldFrame();
   for (std::uint32_t tick = 0; tick < kLeadInTicks; ++tick) FrameTick();
   BASSMOD_MusicPlayEx(0, kPlayFlags, 1);
   ++WorkerStatus.passesStarted;
@@ -72,6 +73,7 @@ void RunPass() {
 
 void WaitForSongPosition(std::uint32_t order, std::uint32_t row) {
   const std::uint32_t threshold = SongThreshold(order, row);
+  HoldFrame();
   for (;;) {
     if (ControlFlags.hiddenPictureRequested.load() == 1) ShowHiddenPicture();
     CheckQuit();
@@ -84,6 +86,7 @@ void WaitForSongPosition(std::uint32_t order, std::uint32_t row) {
 
 void ShowHiddenPicture() {
   ShowPicture(PictureBank + kHiddenPicture * kPictureBytes);
+  HoldFrame();
   for (;;) FrameTick();
 }
 

@@ -22,6 +22,9 @@ void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery query);
 // last converted frame again. Returns at once while the display is ours.
 void RecoverLostDisplay();
 void PresentFrame();
+// The frame just presented stays on screen while the worker waits (for the
+// music, or for ever on the hidden picture): it must reach the screen now.
+void HoldFrame();
 void UploadPalette(std::uint32_t first, std::uint32_t last);
 void WaitVerticalBlank();
 void ClearScreen();

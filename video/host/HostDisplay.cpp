@@ -54,6 +54,8 @@ void UploadPalette(std::uint32_t first, std::uint32_t last) {
   ConvertFrame();
 }
 
+void HoldFrame() {}
+
 void WaitVerticalBlank() {
   if (verticalBlankWait != nullptr) verticalBlankWait();
 }

@@ -66,6 +66,9 @@ void PresentFrame() {
   if (presentObserver != nullptr) presentObserver();
 }
 
+// The canvas shows what was put on it.
+void HoldFrame() {}
+
 void UploadPalette(std::uint32_t first, std::uint32_t last) {
   BuildOpaqueLut(first, last);
   ConvertFrame();

@@ -129,6 +129,14 @@ void PresentFrame() {
   DisplayDevice.primarySurface->Blt(destination, DisplayDevice.offscreenSurface, nullptr, DDBLT_WAIT, nullptr);
 }
 
+// Wine puts pixels drawn on a window from another thread on the screen when
+// the window's own thread next waits for messages, or 50 ms into a run of
+// drawing; the window thread sleeps while the demo plays, so the last frame
+// before a wait could stay unseen (a title left half faded until the next
+// cue). A null message wakes that thread once. Windows shows every blit at
+// once and ignores the message.
+void HoldFrame() { PostMessageA(DisplayDevice.window, WM_NULL, 0, 0); }
+
 void UploadPalette(std::uint32_t first, std::uint32_t last) {
   if (last > 255) last = 255;   // never read past HardwarePalette
   if (first > last) return;
