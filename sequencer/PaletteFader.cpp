@@ -43,7 +43,7 @@ void FadeStep() {
 void UploadAndPresent() {
   UploadPalette(0, 255);
   FrameTick();
-  PresentFrame();
+  if (!ScreenFollowsPalette()) PresentFrame();
 }
 
 void RunTimedFade(const std::uint8_t* from, const std::uint8_t* to, const std::uint8_t* picture, std::uint32_t stepMs) {
@@ -55,6 +55,7 @@ void RunTimedFade(const std::uint8_t* from, const std::uint8_t* to, const std::u
   FadeTiming.fadeStartTick = PlatformTickCount();
   ControlFlags.pausedTicks.store(0);
   FadeTiming.fadeStepsDone = 0;
+  bool firstFrame = true;   // shows step 0, which ShowPicture left unuploaded
   do {
     const std::uint32_t elapsed = PlatformTickCount() - FadeTiming.fadeStartTick - ControlFlags.pausedTicks.load();
     std::uint32_t target = elapsed / stepMs;
@@ -62,7 +63,14 @@ void RunTimedFade(const std::uint8_t* from, const std::uint8_t* to, const std::u
     const std::uint32_t pending = target - FadeTiming.fadeStepsDone;
     FadeTiming.fadeStepsDone = target;
     for (std::uint32_t i = 0; i < pending; ++i) FadeStep();
-    UploadAndPresent();
+    // A frame time shorter than a step leaves some ticks with nothing new to
+    // show: they only keep the pace.
+    if (pending > 0 || firstFrame) {
+      UploadAndPresent();
+    } else {
+      FrameTick();
+    }
+    firstFrame = false;
   } while (FadeTiming.fadeStepsDone != kFadeSteps);
   WorkerStatus.fading = 0;
 }

@@ -26,5 +26,8 @@ void PresentFrame();
 // music, or for ever on the hidden picture): it must reach the screen now.
 void HoldFrame();
 void UploadPalette(std::uint32_t first, std::uint32_t last);
+// True while the screen itself shows palette indices (an 8-bit fullscreen
+// mode): a new palette changes the picture at once, with nothing to present.
+bool ScreenFollowsPalette();
 void WaitVerticalBlank();
 void ClearScreen();

@@ -5,6 +5,7 @@
 
 #include "music/Bassmod.h"
 #include "sequencer/ControlFlags.h"
+#include "sequencer/PaletteFader.h"
 #include "sequencer/PauseAnswer.h"
 #include "sequencer/Sequencer.h"
 #include "sequencer/WorkerReset.h"
@@ -20,7 +21,7 @@ DemoRun demoRun;
 namespace {
 void OnPresent(const std::uint32_t* screen) {
   PresentRecord record{VirtualNowUs(), WorkerStatus.shownPicture, WorkerStatus.fading, WorkerStatus.fadesStarted,
-                       WorkerStatus.cuesShown, {}, true};
+                       WorkerStatus.cuesShown, FadeTiming.fadeStepsDone, {}, true};
   std::memcpy(record.palette.data(), HardwarePalette, record.palette.size());
   record.screenBlack = std::all_of(screen, screen + kHostScreenPixels, [](std::uint32_t p) { return p == 0; });
   demoRun.presents.push_back(record);

@@ -12,6 +12,7 @@ struct PresentRecord {
   std::uint32_t fading;
   std::uint32_t fadesStarted;
   std::uint32_t cuesShown;
+  std::uint32_t fadeStepsDone;
   std::array<std::uint8_t, 1024> palette;   // HardwarePalette as uploaded
   bool screenBlack;
 };

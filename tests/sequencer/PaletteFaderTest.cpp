@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -77,7 +78,7 @@ struct TimedFadeCase {
 // Steps applied at the moment the fade loop reads the clock.
 std::uint32_t StepsAt(std::uint32_t elapsedMs, std::uint32_t stepMs) { return std::min(elapsedMs / stepMs, 63u); }
 
-TEST(RunTimedFade, AppliesStepsByTheClockAndEndsAfterSixtyThreeStepTimesPlusTheLastPause) {
+TEST(RunTimedFade, PresentsEachNewStepByTheClockWithinTwoFramesAndEndsAfterSixtyThreeStepTimesPlusTheLastPause) {
   const TimedFadeCase cases[] = {
       {"15 ms at 60 Hz", 15, 60, {}},
       {"14 ms at 60 Hz", 14, 60, {}},
@@ -115,16 +116,36 @@ TEST(RunTimedFade, AppliesStepsByTheClockAndEndsAfterSixtyThreeStepTimesPlusTheL
       }
       return length;
     };
+    const std::uint64_t frameTickUs = 10000 + (c.refreshHz == 0 ? 0 : 1000000 / c.refreshHz + 1);
+    const auto stepsAt = [&](std::uint64_t us) { return StepsAt(tick(us) - tick0 - pauseBefore(us), c.stepMs); };
+    const auto pausedBetween = [&](std::uint64_t from, std::uint64_t to) {
+      return std::any_of(PostedMessages().begin(), PostedMessages().end(), [&](const PostedMessage& m) {
+        return m.message == WM_DEMO_PAUSE && m.atUs >= from && m.atUs <= to;
+      });
+    };
     for (std::size_t j = 1; j < presents.size(); ++j) {
-      const std::uint64_t readAt = presents[j - 1].atUs;
-      const std::uint32_t steps = StepsAt(tick(readAt) - tick0 - pauseBefore(readAt), c.stepMs);
-      ASSERT_EQ(presents[j].palette[0], ((steps * 252) >> 8) * 4) << "upload " << j;
+      SCOPED_TRACE(testing::Message() << "upload " << j);
+      const std::uint32_t steps = presents[j].fadeStepsDone;
+      ASSERT_EQ(presents[j].palette[0], ((steps * 252) >> 8) * 4);
       ASSERT_EQ(steps == 63, j == presents.size() - 1) << "the fade ends with the first upload after 63 step times";
+      if (j == 1) {
+        ASSERT_EQ(steps, 0u) << "the first frame shows the starting palette";
+        continue;
+      }
+      ASSERT_GT(steps, presents[j - 1].fadeStepsDone) << "a frame with no new step is not presented";
+      // The clock was read after the previous present and before this frame's sleep.
+      ASSERT_GE(steps, stepsAt(presents[j - 1].atUs));
+      ASSERT_LE(steps, stepsAt(presents[j].atUs - 10000));
+      // The first step after the previous upload fell due at most two frame
+      // ticks before this present: one to be seen, one to be shown.
+      const std::uint64_t dueUs = presents[0].atUs + (presents[j - 1].fadeStepsDone + 1ull) * c.stepMs * 1000;
+      if (!pausedBetween(presents[0].atUs, presents[j].atUs)) {
+        ASSERT_LE(presents[j].atUs, dueUs + 2 * frameTickUs + 1000);
+      }
     }
     EXPECT_EQ(presents.back().palette[0], 62 * 4);
     EXPECT_EQ(MessageCount(WM_DEMO_PAUSE), c.pauses.size());
     EXPECT_EQ(MessageCount(WM_DEMO_RESUME), c.pauses.size());
-    const std::uint64_t frameTickUs = 10000 + (c.refreshHz == 0 ? 0 : 1000000 / c.refreshHz + 1);
     const std::uint64_t lastPauseUs = pauseBefore(presents.back().atUs) * 1000ull;
     const std::uint64_t duration = presents.back().atUs - presents[0].atUs;
     EXPECT_GE(duration + 1000, 63ull * c.stepMs * 1000 + lastPauseUs);

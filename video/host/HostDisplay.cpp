@@ -55,6 +55,7 @@ void UploadPalette(std::uint32_t first, std::uint32_t last) {
 }
 
 void HoldFrame() {}
+bool ScreenFollowsPalette() { return false; }
 
 void WaitVerticalBlank() {
   if (verticalBlankWait != nullptr) verticalBlankWait();

@@ -68,6 +68,7 @@ void PresentFrame() {
 
 // The canvas shows what was put on it.
 void HoldFrame() {}
+bool ScreenFollowsPalette() { return false; }
 
 void UploadPalette(std::uint32_t first, std::uint32_t last) {
   BuildOpaqueLut(first, last);

@@ -137,6 +137,8 @@ void PresentFrame() {
 // once and ignores the message.
 void HoldFrame() { PostMessageA(DisplayDevice.window, WM_NULL, 0, 0); }
 
+bool ScreenFollowsPalette() { return IsEightBitFullscreen(); }
+
 void UploadPalette(std::uint32_t first, std::uint32_t last) {
   if (last > 255) last = 255;   // never read past HardwarePalette
   if (first > last) return;

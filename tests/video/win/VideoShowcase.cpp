@@ -48,6 +48,9 @@ void DrawKnownPicture() {
     const std::uint8_t* bands = y < kBackBufferHeight / 2 ? kTopBands : kBottomBands;
     for (int x = 0; x < kBackBufferWidth; ++x) BackBuffer[y * kBackBufferWidth + x] = bands[x / 80];
   }
+}
+
+void SetKnownColours() {
   for (std::size_t i = 0; i < sizeof kColours / sizeof kColours[0]; ++i) {
     std::memcpy(HardwarePalette + i * 4, kColours[i], 3);
   }
@@ -72,14 +75,22 @@ void WriteReady(const char* dir) {
   }
 }
 
-// The worker's rhythm: present, pump the window's messages, sleep.
+// The worker's rhythm: pump the window's messages, present, sleep. The
+// picture is first shown all black, then its colours come as a fade's last
+// step brings them: a new palette, and a present only where the screen does
+// not follow the palette by itself.
 void HoldUntilStop(const char* dir) {
+  constexpr int kColoursTick = 5;
   bool readyWritten = false;
   for (int tick = 0; tick < 3000 && !FileExists(dir, "stop"); ++tick) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    if (tick == kColoursTick) {
+      SetKnownColours();
+      UploadPalette(0, 255);
+    }
     WaitVerticalBlank();
-    PresentFrame();
+    if (tick < kColoursTick || !ScreenFollowsPalette()) PresentFrame();
     if (tick == 20 && !readyWritten) {
       WriteReady(dir);
       readyWritten = true;
