@@ -27,11 +27,14 @@ constexpr std::uint32_t kRefreshMs = 16;
 
 std::uint32_t frame[kBackBufferWidth * kBackBufferHeight];
 std::uint32_t onCanvas[kBackBufferWidth * kBackBufferHeight];
+// Whether frame differs from onCanvas: compared once whenever either changes,
+// not at every tick that asks.
+bool frameIsNew = false;
 CanvasPresentObserver presentObserver;
 
 ChannelShifts CanvasShifts() { return ComputeChannelShifts(0x000000FFu, 0x0000FF00u, 0x00FF0000u); }
 
-bool FrameIsNew() { return std::memcmp(frame, onCanvas, sizeof frame) != 0; }
+void CompareFrameWithCanvas() { frameIsNew = std::memcmp(frame, onCanvas, sizeof frame) != 0; }
 
 void BuildOpaqueLut(std::uint32_t first, std::uint32_t last) {
   BuildPixelLut(HardwarePalette, CanvasShifts(), first, last, PixelLut);
@@ -54,13 +57,17 @@ void ResetCanvasDisplay() {
 void SetLostSurfaceGiveUp(LostSurfaceGiveUpQuery) {}
 void RecoverLostDisplay() {}
 
-void ConvertFrame() { ConvertRows(BackBuffer, PixelLut, 32, reinterpret_cast<std::uint8_t*>(frame), kPitch); }
+void ConvertFrame() {
+  ConvertRows(BackBuffer, PixelLut, 32, reinterpret_cast<std::uint8_t*>(frame), kPitch);
+  CompareFrameWithCanvas();
+}
 
 // The same frame again is not handed over: the browser then has nothing to
 // draw.
 void PresentFrame() {
-  if (FrameIsNew()) {
+  if (frameIsNew) {
     std::memcpy(onCanvas, frame, sizeof frame);
+    frameIsNew = false;
     pomeliraCanvasPut(frame);
   }
   if (presentObserver != nullptr) presentObserver();
@@ -80,7 +87,7 @@ void UploadPalette(std::uint32_t first, std::uint32_t last) {
 // held) a refresh's rest keeps the worker's pace and asks the browser for
 // nothing.
 void WaitVerticalBlank() {
-  if (FrameIsNew()) {
+  if (frameIsNew) {
     pomeliraWaitAnimationFrame();
   } else {
     emscripten_sleep(kRefreshMs);
@@ -89,6 +96,7 @@ void WaitVerticalBlank() {
 
 void ClearScreen() {
   for (auto& word : onCanvas) word = kOpaque;
+  CompareFrameWithCanvas();
   pomeliraCanvasClear();
 }
 
