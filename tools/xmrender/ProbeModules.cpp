@@ -1,7 +1,9 @@
 // xmprobes OUTDIR: writes small modules whose every row starts with a click on
 // channel 0, so that the row starts of any player can be read off its audio.
 // Channel 1 carries the timing effect each module is about.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,20 +84,20 @@ xm::Module Seed() {
   return m;
 }
 
-// A busy module for the render benchmark: 16 channels of looped notes with
-// envelopes, vibrato and slides, about a minute long.
-xm::Module Bench() {
+// A busy module for the render benchmark: every channel plays looped notes
+// with envelopes, vibrato and slides, about two minutes long.
+xm::Module Bench(uint16_t channels) {
   xm::Module m = Seed();
   m.name = "bench";
-  m.channels = 16;
+  m.channels = channels;
   m.linearFrequencies = true;
   m.orders.assign(16, 0);
   m.restart = 0;
   m.patterns.clear();
-  xm::Pattern p = xm::Pattern::Empty(64, 16);
+  xm::Pattern p = xm::Pattern::Empty(64, channels);
   const char* notes[] = {"C-3", "E-3", "G-3", "C-4", "E-4", "G-4", "C-5", "D-5"};
   for (unsigned r = 0; r < 64; r += 4) {
-    for (unsigned c = 0; c < 16; ++c) {
+    for (unsigned c = 0; c < channels; ++c) {
       const uint8_t effect = c % 4 == 0 ? 0x04 : c % 4 == 1 ? 0x0A : c % 4 == 2 ? 0x00 : 0x03;
       const uint8_t param = c % 4 == 0 ? 0x38 : c % 4 == 1 ? 0x01 : c % 4 == 2 ? 0x37 : 0x08;
       p.At(r, c) = {xm::Note(notes[(r / 4 + c) % 8]), static_cast<uint8_t>(1 + c % 2), 0x30, effect, param};
@@ -118,9 +120,17 @@ bool Write(const std::string& path, const xm::Module& m) {
 
 int main(int argc, char** argv) {
   const bool seed = argc == 3 && std::string(argv[1]) == "--seed";
-  if (argc == 3 && std::string(argv[1]) == "--bench") return Write(std::string(argv[2]) + "/bench.xm", Bench()) ? 0 : 1;
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--bench") {
+    const int channels = argc == 4 ? std::atoi(argv[3]) : 16;
+    if (channels < 1 || channels > 32) {
+      std::fprintf(stderr, "xmprobes: --bench takes 1 to 32 channels\n");
+      return 2;
+    }
+    const std::string name = "/bench" + std::to_string(channels) + ".xm";
+    return Write(std::string(argv[2]) + name, Bench(static_cast<uint16_t>(channels))) ? 0 : 1;
+  }
   if (argc != 2 && !seed) {
-    std::fprintf(stderr, "usage: xmprobes OUTDIR | xmprobes --seed OUTDIR | xmprobes --bench OUTDIR\n");
+    std::fprintf(stderr, "usage: xmprobes OUTDIR | xmprobes --seed OUTDIR | xmprobes --bench OUTDIR [CHANNELS]\n");
     return 2;
   }
   if (seed) return Write(std::string(argv[2]) + "/seed.xm", Seed()) ? 0 : 1;

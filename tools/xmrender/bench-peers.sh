@@ -2,7 +2,8 @@
 # bench-peers.sh [MODULE.xm] — render speed of xmrender against openmpt123 and
 # xmp on the same module at the same class of interpolation, as real-time
 # factors (seconds of music per second of CPU) and ratios. Builds the
-# optimised host tools first; without a module it makes the benchmark module.
+# optimised host tools first; without a module it makes the benchmark module
+# at 16 and at 32 channels and measures both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -11,10 +12,13 @@ cmake --build --preset host-release -j2 --target xmrender xmprobes >/dev/null
 bin=$root/build/host-release/tools/xmrender
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-module=${1:-}
-if [ -z "$module" ]; then "$bin/xmprobes" --bench "$work"; module=$work/bench.xm; fi
-cp "$module" "$work/m.xm"
-seconds=$("$bin/xmrender" "$work/m.xm" "$work/x.wav" | sed -E 's/.* ([0-9.]+) s at .*/\1/')
+if [ $# -gt 0 ]; then
+  modules=("$1")
+else
+  "$bin/xmprobes" --bench "$work" 16
+  "$bin/xmprobes" --bench "$work" 32
+  modules=("$work/bench16.xm" "$work/bench32.xm")
+fi
 cpu() {  # cpu CMD... :: CMD... — user+sys seconds of each, to the microsecond,
   # best of 7 rounds; the commands take turns so load on a shared machine hits all alike
   (cd "$work" && python3 - "$@" <<'PY'
@@ -47,15 +51,19 @@ PY
 row() {  # row LABEL CPU_SECONDS
   awk -v l="$1" -v c="$2" -v s="$seconds" 'BEGIN{printf "%-34s %8.3f s CPU  %8.1fx real time\n", l, c, (c > 0 ? s / c : 0)}'
 }
-echo "module: $module ($seconds s of music)"
-for class in linear cubic; do
-  case $class in linear) ompt=2; xmpi=linear ;; cubic) ompt=4; xmpi=spline ;; esac
-  read -r ours peer1 peer2 < <(cpu "$bin/xmrender" m.xm x.wav --interpolation $class \
-    :: openmpt123 --quiet --render --force --samplerate 44100 --no-float --filter $ompt m.xm \
-    :: xmp --quiet -f 44100 -i $xmpi -o p.wav m.xm)
-  row "xmrender --interpolation $class" "$ours"
-  row "openmpt123 --filter $ompt" "$peer1"
-  row "xmp -i $xmpi" "$peer2"
-  awk -v o="$ours" -v a="$peer1" -v b="$peer2" \
-    'BEGIN{printf "  speed ratio: %.2fx openmpt123, %.2fx xmp (above 1 = xmrender faster)\n", a / o, b / o}'
+for module in "${modules[@]}"; do
+  cp "$module" "$work/m.xm"
+  seconds=$("$bin/xmrender" "$work/m.xm" "$work/x.wav" | sed -E 's/.* ([0-9.]+) s at .*/\1/')
+  echo "module: $module ($seconds s of music)"
+  for class in linear cubic; do
+    case $class in linear) ompt=2; xmpi=linear ;; cubic) ompt=4; xmpi=spline ;; esac
+    read -r ours peer1 peer2 < <(cpu "$bin/xmrender" m.xm x.wav --interpolation $class \
+      :: openmpt123 --quiet --render --force --samplerate 44100 --no-float --filter $ompt m.xm \
+      :: xmp --quiet -f 44100 -i $xmpi -o p.wav m.xm)
+    row "xmrender --interpolation $class" "$ours"
+    row "openmpt123 --filter $ompt" "$peer1"
+    row "xmp -i $xmpi" "$peer2"
+    awk -v o="$ours" -v a="$peer1" -v b="$peer2" \
+      'BEGIN{printf "  speed ratio: %.2fx openmpt123, %.2fx xmp (above 1 = xmrender faster)\n", a / o, b / o}'
+  done
 done
