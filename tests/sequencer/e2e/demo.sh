@@ -39,8 +39,9 @@ pass "black lead-in for ${first_lit} s, then the titles for ${titles} s"
 wait=$(awk -v a="$titles_end" -v b="$first_cue" 'BEGIN { print b - a }')
 within "$wait" 0.6 4.5 || fail "black for ${wait} s before the first cue"
 # Fully black: the last title's final fade step reaches the screen although
-# nothing is drawn after it for a second.
-wait_max=$(awk -v a="$titles_end" -v b="$first_cue" '$1 > a && $1 < b && $2 > m { m = $2 } END { print m + 0 }' "$E2E_OUT/samples.txt")
+# nothing is drawn after it for a second. The first sample after the titles
+# may still catch the fade's dim last steps; every later one must be black.
+wait_max=$(awk -v a="$titles_end" -v b="$first_cue" '$1 > a && $1 < b && seen++ && $2 > m { m = $2 } END { print m + 0 }' "$E2E_OUT/samples.txt")
 expect "brightness while waiting for the first cue" "$wait_max" 0
 pass "black for ${wait} s, then the first cue picture"
 cp "$E2E_OUT/shot-$first_cue.png" "$E2E_OUT/first-cue.png" 2>/dev/null || true
