@@ -17,6 +17,7 @@ while :; do
   echo "$now $(brightness)" >>"$E2E_OUT/samples.txt"
   cp "$E2E_OUT/now.png" "$E2E_OUT/shot-$now.png"
 done
+echo "samples (seconds:brightness): $(awk '{ printf "%s:%s ", $1, $2 }' "$E2E_OUT/samples.txt")"
 
 # The titles fade through black between pictures (a tenth of a second or
 # two); the wait for the first cue is black for more than a second, less when
