@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "music/Bassmod.h"
+#include "music/DeviceClock.h"
 #include "music/Engine.h"
 #include "music/Output.h"
 #include "music/SilentOutput.h"
@@ -35,8 +36,8 @@ struct WaveOutputState {
   std::atomic<bool> stop{false};
   std::atomic<std::uint64_t> completed{0};  // frames of the buffers the device gave back
   std::atomic<std::uint64_t> queued{0};     // frames handed to the device
-  std::mutex clockLock;                     // guards the two below
-  std::uint64_t clockCount = 0;             // the device's position counter, widened to 64 bits
+  std::mutex clockLock;                     // guards the two below and the device's position
+  DeviceClock clock;                        // the device's position counter, widened to 64 bits
   UINT clockUnit = TIME_SAMPLES;
   std::uint32_t frames = 0;  // per buffer
   std::uint32_t blockAlign = 4;
@@ -133,7 +134,7 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
   }
   gWave.completed.store(0);
   gWave.queued.store(0);
-  gWave.clockCount = 0;
+  gWave.clock.Restart(0);
   gWave.clockUnit = TIME_SAMPLES;
   gWave.stop.store(false);
   gWave.thread = std::thread(Run);
@@ -153,10 +154,9 @@ void CloseWaveOut() {
   gWave.event = nullptr;
 }
 
-// The device's position counter is 32 bits wide and wraps (after about a day
-// in samples, six hours in bytes); each reading moves the 64-bit count on by
-// the difference.
-std::uint64_t DevicePlayedFrames() {
+// The one place the heard position moves on. The device is read under the
+// lock, so two threads' readings reach the count in the order they were taken.
+std::uint64_t DevicePlayedFramesLocked() {
   MMTIME time{};
   time.wType = TIME_SAMPLES;
   if (waveOutGetPosition(gWave.device, &time, sizeof time) != MMSYSERR_NOERROR) return 0;
@@ -168,19 +168,19 @@ std::uint64_t DevicePlayedFrames() {
   } else {
     return 0;  // a unit that says nothing about frames: the returned buffers tell
   }
-  std::lock_guard<std::mutex> guard(gWave.clockLock);
   if (time.wType != gWave.clockUnit) {  // a device that answers in bytes does so from the start
     gWave.clockUnit = time.wType;
-    gWave.clockCount = raw;
+    gWave.clock.Restart(raw);
   }
-  gWave.clockCount += static_cast<std::uint32_t>(raw - static_cast<std::uint32_t>(gWave.clockCount));
-  return gWave.clockUnit == TIME_BYTES ? gWave.clockCount / gWave.blockAlign : gWave.clockCount;
+  const std::uint64_t count = gWave.clock.Advance(raw);
+  return gWave.clockUnit == TIME_BYTES ? count / gWave.blockAlign : count;
 }
 
 // Never behind the buffers the device has given back, never ahead of what it
 // was given.
 std::uint64_t WaveHeardFrames() {
-  const std::uint64_t played = std::max(DevicePlayedFrames(), gWave.completed.load());
+  std::lock_guard<std::mutex> guard(gWave.clockLock);
+  const std::uint64_t played = std::max(DevicePlayedFramesLocked(), gWave.completed.load());
   return std::min(played, gWave.queued.load());
 }
 
