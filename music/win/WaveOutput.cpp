@@ -1,14 +1,16 @@
 // Windows output: device -1 plays through waveOut, device -2 is the silent
 // device. The heard position comes from the device's own clock
-// (waveOutGetPosition), so it is exact whatever the buffers' size: they can be
-// large enough that the refill thread wakes a few dozen times a second and a
-// busy machine does not starve the device.
+// (waveOutGetPosition), so it is exact however much is queued: the queue
+// starts at 100 ms, and each time a busy machine lets the device run dry it
+// grows by 50 ms, up to 300 ms, so that a machine that starved it once does
+// not go on doing so.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,8 +24,10 @@
 
 namespace {
 
-constexpr int kBufferCount = 4;
-constexpr std::uint32_t kBufferMilliseconds = 25;  // 100 ms queued, refilled each 25 ms
+constexpr std::uint32_t kBufferMilliseconds = 25;  // refilled each 25 ms
+constexpr int kFirstBufferCount = 4;               // 100 ms queued at the start
+constexpr int kGrowthBuffers = 2;                  // 50 ms more after each underrun
+constexpr int kMostBuffers = 12;                   // 300 ms at most
 // Buffers come back through the event; the bound only guards against a
 // device that never signals.
 constexpr DWORD kWaitMilliseconds = 4 * kBufferMilliseconds;
@@ -42,8 +46,10 @@ struct WaveOutputState {
   std::uint32_t frames = 0;  // per buffer
   std::uint32_t blockAlign = 4;
   bool mono = false, eightBit = false;
-  std::array<WAVEHDR, kBufferCount> headers{};
-  std::array<std::vector<std::uint8_t>, kBufferCount> data;
+  int bufferCount = kFirstBufferCount;       // buffers in use; only the refill thread changes it
+  std::atomic<std::uint32_t> underruns{0};   // times the device ran dry
+  std::array<WAVEHDR, kMostBuffers> headers{};
+  std::array<std::vector<std::uint8_t>, kMostBuffers> data;
   std::vector<std::int16_t> stereo;
   // A process that ends without freeing the engine must not die in
   // std::thread's destructor.
@@ -84,19 +90,40 @@ void Queue(int index) {
   waveOutWrite(gWave.device, &h, sizeof h);
 }
 
+bool IsDone(int index) { return (gWave.headers[static_cast<std::size_t>(index)].dwFlags & WHDR_DONE) != 0; }
+
+bool AllDone() {
+  for (int i = 0; i < gWave.bufferCount; ++i) {
+    if (!IsDone(i)) return false;
+  }
+  return true;
+}
+
+// Every buffer came back: the device has nothing left and is silent until the
+// next one arrives. Queue more from now on, and start the ring afresh (with
+// nothing in the device the order they were queued in no longer matters).
+int RefillAfterUnderrun() {
+  gWave.underruns.fetch_add(1);
+  gWave.completed.fetch_add(static_cast<std::uint64_t>(gWave.frames) * static_cast<std::uint32_t>(gWave.bufferCount));
+  gWave.bufferCount = std::min(gWave.bufferCount + kGrowthBuffers, kMostBuffers);
+  for (int i = 0; i < gWave.bufferCount; ++i) Queue(i);
+  return 0;
+}
+
 void Run() {
   NameThisThread(L"demo sound");
   // A late refill is heard as a gap; the thread does little, so let it go first.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-  for (int i = 0; i < kBufferCount; ++i) Queue(i);
+  for (int i = 0; i < gWave.bufferCount; ++i) Queue(i);
   int next = 0;
   while (!gWave.stop.load()) {
     WaitForSingleObject(gWave.event, kWaitMilliseconds);
+    if (!gWave.stop.load() && AllDone()) next = RefillAfterUnderrun();
     // Buffers come back in the order they were queued.
-    while (!gWave.stop.load() && (gWave.headers[static_cast<std::size_t>(next)].dwFlags & WHDR_DONE)) {
+    while (!gWave.stop.load() && IsDone(next)) {
       gWave.completed.fetch_add(gWave.frames);
       Queue(next);
-      next = (next + 1) % kBufferCount;
+      next = (next + 1) % gWave.bufferCount;
     }
   }
 }
@@ -123,7 +150,8 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
   gWave.blockAlign = format.nBlockAlign;
   gWave.frames = rate * kBufferMilliseconds / 1000;
   gWave.stereo.assign(2 * static_cast<std::size_t>(gWave.frames), 0);
-  for (int i = 0; i < kBufferCount; ++i) {
+  // All the buffers the queue may grow to, now: none is allocated while it plays.
+  for (int i = 0; i < kMostBuffers; ++i) {
     auto& bytes = gWave.data[static_cast<std::size_t>(i)];
     bytes.assign(static_cast<std::size_t>(gWave.frames) * format.nBlockAlign, 0);
     WAVEHDR& h = gWave.headers[static_cast<std::size_t>(i)];
@@ -134,6 +162,8 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
   }
   gWave.completed.store(0);
   gWave.queued.store(0);
+  gWave.bufferCount = kFirstBufferCount;
+  gWave.underruns.store(0);
   gWave.clock.Restart(0);
   gWave.clockUnit = TIME_SAMPLES;
   gWave.stop.store(false);
@@ -141,11 +171,23 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
   return true;
 }
 
+// Gaps are what a listener notices first on a busy machine: say how many the
+// device had and how far the queue grew.
+void SayUnderruns() {
+  const std::uint32_t underruns = gWave.underruns.load();
+  if (underruns == 0) return;
+  std::fprintf(stderr, "Pomelira/bLIX: the sound device ran dry %u times; the queue grew to %u ms\n",
+               static_cast<unsigned>(underruns),
+               static_cast<unsigned>(static_cast<std::uint32_t>(gWave.bufferCount) * kBufferMilliseconds));
+  std::fflush(stderr);
+}
+
 void CloseWaveOut() {
   if (!gWave.device) return;
   gWave.stop.store(true);
   SetEvent(gWave.event);
   if (gWave.thread.joinable()) gWave.thread.join();
+  SayUnderruns();
   waveOutReset(gWave.device);
   for (WAVEHDR& h : gWave.headers) waveOutUnprepareHeader(gWave.device, &h, sizeof h);
   waveOutClose(gWave.device);
