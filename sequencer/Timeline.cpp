@@ -45,7 +45,7 @@ void TouchPictures() {
 }
 
 void RunPass() {
-  HoldFrame();
+  FlushFrameToScreen();
   for (std::uint32_t tick = 0; tick < kLeadInTicks; ++tick) FrameTick();
   BASSMOD_MusicPlayEx(0, kPlayFlags, 1);
   ++WorkerStatus.passesStarted;
@@ -73,7 +73,7 @@ void RunPass() {
 
 void WaitForSongPosition(std::uint32_t order, std::uint32_t row) {
   const std::uint32_t threshold = SongThreshold(order, row);
-  HoldFrame();
+  FlushFrameToScreen();
   for (;;) {
     if (ControlFlags.hiddenPictureRequested.load() == 1) ShowHiddenPicture();
     CheckQuit();
@@ -86,7 +86,7 @@ void WaitForSongPosition(std::uint32_t order, std::uint32_t row) {
 
 void ShowHiddenPicture() {
   ShowPicture(PictureBank + kHiddenPicture * kPictureBytes);
-  HoldFrame();
+  FlushFrameToScreen();
   for (;;) FrameTick();
 }
 

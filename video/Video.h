@@ -24,7 +24,7 @@ void RecoverLostDisplay();
 void PresentFrame();
 // The frame just presented stays on screen while the worker waits (for the
 // music, or for ever on the hidden picture): it must reach the screen now.
-void HoldFrame();
+void FlushFrameToScreen();
 void UploadPalette(std::uint32_t first, std::uint32_t last);
 // True while the screen itself shows palette indices (an 8-bit fullscreen
 // mode): a new palette changes the picture at once, with nothing to present.

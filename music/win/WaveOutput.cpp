@@ -1,19 +1,22 @@
 // Windows output: device -1 plays through waveOut, device -2 is the silent
 // device. The heard position comes from the device's own clock
-// (waveOutGetPosition), so it is exact whatever the buffers' size: they can be
-// large enough that the refill thread wakes a few dozen times a second and a
-// busy machine does not starve the device.
+// (waveOutGetPosition), so it is exact however much is queued: the queue
+// starts at 100 ms, and each time a busy machine lets the device run dry it
+// grows by 50 ms, up to 300 ms, so that a machine that starved it once does
+// not go on doing so.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "music/Bassmod.h"
+#include "music/DeviceClock.h"
 #include "music/Engine.h"
 #include "music/Output.h"
 #include "music/SilentOutput.h"
@@ -21,8 +24,10 @@
 
 namespace {
 
-constexpr int kBufferCount = 4;
-constexpr std::uint32_t kBufferMilliseconds = 25;  // 100 ms queued, refilled each 25 ms
+constexpr std::uint32_t kBufferMilliseconds = 25;  // refilled each 25 ms
+constexpr int kFirstBufferCount = 4;               // 100 ms queued at the start
+constexpr int kGrowthBuffers = 2;                  // 50 ms more after each underrun
+constexpr int kMostBuffers = 12;                   // 300 ms at most
 // Buffers come back through the event; the bound only guards against a
 // device that never signals.
 constexpr DWORD kWaitMilliseconds = 4 * kBufferMilliseconds;
@@ -35,14 +40,16 @@ struct WaveOutputState {
   std::atomic<bool> stop{false};
   std::atomic<std::uint64_t> completed{0};  // frames of the buffers the device gave back
   std::atomic<std::uint64_t> queued{0};     // frames handed to the device
-  std::mutex clockLock;                     // guards the two below
-  std::uint64_t clockCount = 0;             // the device's position counter, widened to 64 bits
+  std::mutex clockLock;                     // guards the two below and the device's position
+  DeviceClock clock;                        // the device's position counter, widened to 64 bits
   UINT clockUnit = TIME_SAMPLES;
   std::uint32_t frames = 0;  // per buffer
   std::uint32_t blockAlign = 4;
   bool mono = false, eightBit = false;
-  std::array<WAVEHDR, kBufferCount> headers{};
-  std::array<std::vector<std::uint8_t>, kBufferCount> data;
+  int bufferCount = kFirstBufferCount;       // buffers in use; only the refill thread changes it
+  std::atomic<std::uint32_t> underruns{0};   // times the device ran dry
+  std::array<WAVEHDR, kMostBuffers> headers{};
+  std::array<std::vector<std::uint8_t>, kMostBuffers> data;
   std::vector<std::int16_t> stereo;
   // A process that ends without freeing the engine must not die in
   // std::thread's destructor.
@@ -83,19 +90,40 @@ void Queue(int index) {
   waveOutWrite(gWave.device, &h, sizeof h);
 }
 
+bool IsDone(int index) { return (gWave.headers[static_cast<std::size_t>(index)].dwFlags & WHDR_DONE) != 0; }
+
+bool AllDone() {
+  for (int i = 0; i < gWave.bufferCount; ++i) {
+    if (!IsDone(i)) return false;
+  }
+  return true;
+}
+
+// Every buffer came back: the device has nothing left and is silent until the
+// next one arrives. Queue more from now on, and start the ring afresh (with
+// nothing in the device the order they were queued in no longer matters).
+int RefillAfterUnderrun() {
+  gWave.underruns.fetch_add(1);
+  gWave.completed.fetch_add(static_cast<std::uint64_t>(gWave.frames) * static_cast<std::uint32_t>(gWave.bufferCount));
+  gWave.bufferCount = std::min(gWave.bufferCount + kGrowthBuffers, kMostBuffers);
+  for (int i = 0; i < gWave.bufferCount; ++i) Queue(i);
+  return 0;
+}
+
 void Run() {
   NameThisThread(L"demo sound");
   // A late refill is heard as a gap; the thread does little, so let it go first.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-  for (int i = 0; i < kBufferCount; ++i) Queue(i);
+  for (int i = 0; i < gWave.bufferCount; ++i) Queue(i);
   int next = 0;
   while (!gWave.stop.load()) {
     WaitForSingleObject(gWave.event, kWaitMilliseconds);
+    if (!gWave.stop.load() && AllDone()) next = RefillAfterUnderrun();
     // Buffers come back in the order they were queued.
-    while (!gWave.stop.load() && (gWave.headers[static_cast<std::size_t>(next)].dwFlags & WHDR_DONE)) {
+    while (!gWave.stop.load() && IsDone(next)) {
       gWave.completed.fetch_add(gWave.frames);
       Queue(next);
-      next = (next + 1) % kBufferCount;
+      next = (next + 1) % gWave.bufferCount;
     }
   }
 }
@@ -122,7 +150,8 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
   gWave.blockAlign = format.nBlockAlign;
   gWave.frames = rate * kBufferMilliseconds / 1000;
   gWave.stereo.assign(2 * static_cast<std::size_t>(gWave.frames), 0);
-  for (int i = 0; i < kBufferCount; ++i) {
+  // All the buffers the queue may grow to, now: none is allocated while it plays.
+  for (int i = 0; i < kMostBuffers; ++i) {
     auto& bytes = gWave.data[static_cast<std::size_t>(i)];
     bytes.assign(static_cast<std::size_t>(gWave.frames) * format.nBlockAlign, 0);
     WAVEHDR& h = gWave.headers[static_cast<std::size_t>(i)];
@@ -133,11 +162,24 @@ bool OpenWaveOut(std::uint32_t rate, std::uint32_t flags) {
   }
   gWave.completed.store(0);
   gWave.queued.store(0);
-  gWave.clockCount = 0;
+  gWave.bufferCount = kFirstBufferCount;
+  gWave.underruns.store(0);
+  gWave.clock.Restart(0);
   gWave.clockUnit = TIME_SAMPLES;
   gWave.stop.store(false);
   gWave.thread = std::thread(Run);
   return true;
+}
+
+// Gaps are what a listener notices first on a busy machine: say how many the
+// device had and how far the queue grew.
+void SayUnderruns() {
+  const std::uint32_t underruns = gWave.underruns.load();
+  if (underruns == 0) return;
+  std::fprintf(stderr, "Pomelira/bLIX: the sound device ran dry %u times; the queue grew to %u ms\n",
+               static_cast<unsigned>(underruns),
+               static_cast<unsigned>(static_cast<std::uint32_t>(gWave.bufferCount) * kBufferMilliseconds));
+  std::fflush(stderr);
 }
 
 void CloseWaveOut() {
@@ -145,6 +187,7 @@ void CloseWaveOut() {
   gWave.stop.store(true);
   SetEvent(gWave.event);
   if (gWave.thread.joinable()) gWave.thread.join();
+  SayUnderruns();
   waveOutReset(gWave.device);
   for (WAVEHDR& h : gWave.headers) waveOutUnprepareHeader(gWave.device, &h, sizeof h);
   waveOutClose(gWave.device);
@@ -153,10 +196,9 @@ void CloseWaveOut() {
   gWave.event = nullptr;
 }
 
-// The device's position counter is 32 bits wide and wraps (after about a day
-// in samples, six hours in bytes); each reading moves the 64-bit count on by
-// the difference.
-std::uint64_t DevicePlayedFrames() {
+// The one place the heard position moves on. The device is read under the
+// lock, so two threads' readings reach the count in the order they were taken.
+std::uint64_t DevicePlayedFramesLocked() {
   MMTIME time{};
   time.wType = TIME_SAMPLES;
   if (waveOutGetPosition(gWave.device, &time, sizeof time) != MMSYSERR_NOERROR) return 0;
@@ -168,19 +210,19 @@ std::uint64_t DevicePlayedFrames() {
   } else {
     return 0;  // a unit that says nothing about frames: the returned buffers tell
   }
-  std::lock_guard<std::mutex> guard(gWave.clockLock);
   if (time.wType != gWave.clockUnit) {  // a device that answers in bytes does so from the start
     gWave.clockUnit = time.wType;
-    gWave.clockCount = raw;
+    gWave.clock.Restart(raw);
   }
-  gWave.clockCount += static_cast<std::uint32_t>(raw - static_cast<std::uint32_t>(gWave.clockCount));
-  return gWave.clockUnit == TIME_BYTES ? gWave.clockCount / gWave.blockAlign : gWave.clockCount;
+  const std::uint64_t count = gWave.clock.Advance(raw);
+  return gWave.clockUnit == TIME_BYTES ? count / gWave.blockAlign : count;
 }
 
 // Never behind the buffers the device has given back, never ahead of what it
 // was given.
 std::uint64_t WaveHeardFrames() {
-  const std::uint64_t played = std::max(DevicePlayedFrames(), gWave.completed.load());
+  std::lock_guard<std::mutex> guard(gWave.clockLock);
+  const std::uint64_t played = std::max(DevicePlayedFramesLocked(), gWave.completed.load());
   return std::min(played, gWave.queued.load());
 }
 

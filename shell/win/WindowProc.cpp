@@ -231,6 +231,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DISPLAYCHANGE:
       if (Fullscreen() && NoteDisplayChange()) PostMessageA(window, WM_DEMO_CHECK_MODE, 0, 0);
       break;
+    case WM_ACTIVATEAPP:
+      if (Fullscreen() && wParam != FALSE) {
+        NoteActivation();
+        PostMessageA(window, WM_DEMO_CHECK_MODE, 0, 0);
+      }
+      break;
     case WM_DEMO_CHECK_MODE:
       ReclaimDisplayMode();
       return 0;

@@ -70,6 +70,7 @@ int ProbeWindow() {
   std::printf("frame %d\n", (style & WS_CAPTION) == WS_CAPTION ? 1 : 0);
   std::printf("popup %d\n", (style & WS_POPUP) != 0 ? 1 : 0);
   std::printf("zoomed %d\n", IsZoomed(window) ? 1 : 0);
+  std::printf("iconic %d\n", IsIconic(window) ? 1 : 0);
   std::printf("topmost %d\n", (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 ? 1 : 0);
   return 0;
 }

@@ -115,13 +115,18 @@ def torn(k):
     """A few frames between two gaps: what a late device left of a buffer."""
     return sounding_run(k, 8) < 8 and k + sounding_run(k, 8) < len(heard)
 
-j, gaps, skipped, k = song_start, 0, 0, start
+j, gaps, gap_runs, skipped, k = song_start, 0, 0, 0, start
+in_gap = False
 while k < len(heard) and j < len(song):
     if heard[k] == song[j]:
         j += 1
+        in_gap = False
     elif heard[k] == 0 or torn(k):
         gaps += 1
+        gap_runs += 0 if in_gap else 1
+        in_gap = True
     else:
+        in_gap = False
         resumed = pick_up(k, j)
         if resumed is None:
             break  # the demo's ending: the song stops there, cut and faded
@@ -132,12 +137,11 @@ while k < len(heard) and j < len(song):
     k += 1
 for rest in range(k, len(heard)):
     heard_song[rest] = j
+song_heard, time_taken = j - song_start, k - start
+# One line for the figures, whether the checks below pass or not.
+print(f"gaps: {gap_runs} in this pass, {gaps / rate * 1000:.0f} ms in all, over {time_taken / rate:.1f} s heard")
 if j < ending:
     fail(f"the sound differs from the song's at {j / rate:.3f} s, before the demo's ending at {ending / rate:.3f} s")
-song_heard, time_taken = j - song_start, k - start
-if abs(time_taken - song_heard) > 0.01 * song_heard:
-    fail(f"{song_heard / rate:.2f} s of the song took {time_taken / rate:.2f} s to hear "
-         f"({gaps / rate * 1000:.0f} ms of gaps, {skipped} frames skipped): not played in real time")
 
 music = array.array("h")
 music.frombytes(heard[start:k].tobytes())
@@ -166,8 +170,14 @@ for _, before, after, order, row in ((t[0], *map(int, t[1:])) for t in taken):
         fail(f"order {order} row {row} reported while the song was heard at {heard_from / rate:.3f}..{heard_to / rate:.3f} s "
              f"({miss / rate * 1000:.0f} ms off)")
     worst, checked = max(worst, miss), checked + 1
+# Checked after the positions: a pass with gaps still says whether the
+# pictures followed what was heard.
+if abs(time_taken - song_heard) > 0.01 * song_heard:
+    fail(f"{song_heard / rate:.2f} s of the song took {time_taken / rate:.2f} s to hear "
+         f"({gap_runs} gaps, {gaps / rate * 1000:.0f} ms in all, {skipped} frames skipped): not played in real time; "
+         f"{checked} reported positions, the worst {worst / rate * 1000:.0f} ms off what was heard")
 print(f"ok: {song_heard / rate:.2f} s of the song heard as rendered in {time_taken / rate:.2f} s "
-      f"({gaps / rate * 1000:.0f} ms of gaps, {skipped} frames skipped), "
+      f"({gap_runs} gaps, {gaps / rate * 1000:.0f} ms in all, {skipped} frames skipped), "
       f"in real time ({grown:.2f} s recorded in {wall:.2f} s), RMS {rms:.3f}, peak {peak / 32768:.3f}; "
       f"{checked} reported positions, the worst {worst / rate * 1000:.0f} ms off what was heard")
 PY

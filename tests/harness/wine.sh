@@ -15,6 +15,17 @@ PW_OWNED_PIDS=()   # started by this shell, stopped by pw_cleanup
 
 pw_log() { echo "[harness] $*" >&2; }
 
+# Run a command quietly (no input, output dropped) for at most SECONDS; when
+# it overruns, kill it and say what timed out. Returns the command's code
+# (124 on the timeout).
+pw_bounded() {   # pw_bounded SECONDS WHAT COMMAND...
+  local seconds=$1 what=$2 code=0
+  shift 2
+  timeout -k 2 "$seconds" "$@" </dev/null >/dev/null 2>&1 || code=$?
+  [ "$code" = 124 ] || [ "$code" = 137 ] && pw_log "timed out after ${seconds}s: $what"
+  return "$code"
+}
+
 # Environment for every wine process: private prefix and home, no debug
 # noise, no Mono/Gecko prompts, the exact GDI renderer for DirectDraw.
 pw_export_env() {
@@ -38,17 +49,18 @@ pw_prefix_ensure() {
   [ -f "$WINEPREFIX/.pomelira-ready" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
-    flock 9
+    # Another caller may be creating it: that takes seconds, not minutes.
+    flock -w 180 9 || { pw_log "timed out after 180s: waiting for another caller to create $WINEPREFIX"; exit 1; }
     if [ ! -f "$WINEPREFIX/.pomelira-ready" ]; then
       pw_log "creating Wine prefix $WINEPREFIX"
       rm -rf "$WINEPREFIX"
-      "$PW_WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
-      "$PW_WINESERVER" -k 9>&- 2>/dev/null || true
+      pw_bounded 120 "creating the Wine prefix (wineboot -i)" "$PW_WINE" wineboot -i 9>&- || true
+      pw_bounded 30 "stopping the prefix's first wineserver" "$PW_WINESERVER" -k 9>&- || true
       mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
       cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       touch "$WINEPREFIX/.pomelira-ready"
     fi
-  ) 9>"$WINEPREFIX.lock"
+  ) 9>"$WINEPREFIX.lock" || return 1
 }
 
 pw_start_xvfb() {
@@ -57,7 +69,12 @@ pw_start_xvfb() {
   Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$fdfile" 2>/dev/null &
   PW_OWNED_PIDS+=("$!")
   local i
-  for i in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  for i in $(seq 1 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  if [ ! -s "$fdfile" ]; then
+    rm -f "$fdfile"
+    pw_log "timed out after 10s: Xvfb did not name its display"
+    return 1
+  fi
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
   pw_log "Xvfb on $DISPLAY"
@@ -69,16 +86,16 @@ pw_start_wineserver() {
   export POMELIRA_WINESERVER_PID=$!
   # Start Wine's own services now, detached from our output: a service that
   # inherited a test's stdout would keep ctest's pipe open after the test.
-  "$PW_WINE" wineboot </dev/null >/dev/null 2>&1 || true
+  pw_bounded 120 "starting Wine's services (wineboot)" "$PW_WINE" wineboot || true
 }
 
 # Begin a session, or join the one named by the environment.
 pw_session_begin() {
-  pw_prefix_ensure
+  pw_prefix_ensure || return 1
   if [ -n "${POMELIRA_SESSION:-}" ] && [ -n "${DISPLAY:-}" ]; then return 0; fi
   trap pw_cleanup EXIT
   trap 'exit 130' INT TERM
-  pw_start_xvfb "${1:-1024x768x24}"
+  pw_start_xvfb "${1:-1024x768x24}" || return 1
   pw_start_wineserver
   export POMELIRA_SESSION=$$
 }
@@ -86,7 +103,9 @@ pw_session_begin() {
 pw_cleanup() {
   local pid
   # Wine's services in our private prefix go with our server.
-  if [ -n "${POMELIRA_WINESERVER_PID:-}" ]; then "$PW_WINESERVER" -k 2>/dev/null || true; fi
+  if [ -n "${POMELIRA_WINESERVER_PID:-}" ]; then
+    pw_bounded 30 "stopping the wineserver" "$PW_WINESERVER" -k || true
+  fi
   for pid in "${PW_OWNED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   sleep 0.2
   for pid in "${PW_OWNED_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
@@ -98,10 +117,13 @@ pw_cleanup() {
 pw_desktop() {
   local size=$1
   if [ "$size" = off ]; then
-    "$PW_WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
+    pw_bounded 60 "reg delete (no virtual desktop)" \
+      "$PW_WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f || true
   else
-    "$PW_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Pomelira /f >/dev/null 2>&1
-    "$PW_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Pomelira /d "$size" /f >/dev/null 2>&1
+    pw_bounded 60 "reg add (virtual desktop)" \
+      "$PW_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Pomelira /f
+    pw_bounded 60 "reg add (virtual desktop size $size)" \
+      "$PW_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Pomelira /d "$size" /f
   fi
 }
 
@@ -127,7 +149,7 @@ pw_pulse_begin() {
     pactl -s "$PW_PULSE_SERVER" info >/dev/null 2>&1 && return 0
     sleep 0.05
   done
-  pw_log "the sound server did not start: $(tail -n3 "$PW_PULSE_DIR/server.log")"
+  pw_log "timed out after 5s: the sound server did not answer: $(tail -n3 "$PW_PULSE_DIR/server.log")"
   return 1
 }
 
@@ -142,11 +164,23 @@ pw_pulse_record() {
 
 pw_pulse_end() {
   [ -n "${PW_PULSE_RECORD_PID:-}" ] && kill "$PW_PULSE_RECORD_PID" 2>/dev/null
-  [ -n "${PW_PULSE_PID:-}" ] && kill "$PW_PULSE_PID" 2>/dev/null
-  [ -n "${PW_PULSE_PID:-}" ] && wait "$PW_PULSE_PID" 2>/dev/null
+  [ -n "${PW_PULSE_PID:-}" ] && pw_stop_pid "$PW_PULSE_PID" 10 "the sound server to stop"
   [ -n "${PW_PULSE_DIR:-}" ] && rm -rf "$PW_PULSE_DIR"
   PW_PULSE_PID=""; PW_PULSE_RECORD_PID=""; PW_PULSE_DIR=""
   return 0
+}
+
+# Stop PID (one this shell started) and collect it: TERM, then KILL when it
+# is still there after SECONDS.
+pw_stop_pid() {   # pw_stop_pid PID SECONDS WHAT
+  local pid=$1 tenths=0
+  kill "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt $(($2 * 10)) ]; do sleep 0.1; tenths=$((tenths + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then
+    pw_log "timed out after ${2}s waiting for $3: killing $pid"
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
 }
 
 # Start a Windows program in the background; its PID is in PW_LAST_PID and
@@ -208,7 +242,7 @@ pw_key() {
   local win=$1; shift
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  pw_bounded 5 "xdotool windowfocus --sync $win" xdotool windowfocus --sync "$win" || true
   xdotool key --window "$win" "$@"
 }
 

@@ -5,8 +5,8 @@
 # PulseAudio null sink (waveOut -> winepulse in real time). Not a test: it
 # prints figures (threads.py explains the columns).
 #   tools/cpumeter/measure.sh EXE PROBE [SECONDS] [CASE...]
-# EXE is a win64 pomelira.exe, PROBE the end-to-end probe beside it
-# (build/win64/tests/e2e/e2e_probe.exe). CASE is one of the names below;
+# EXE is a win64 pomelira.exe (or the release's pomelira64.exe), PROBE the
+# end-to-end probe beside it (build/win64/tests/e2e/e2e_probe.exe). CASE is one of the names below;
 # default: all. SECONDS per case (default 15) after CPUMETER_SETTLE seconds
 # (default 5: the title fades; 30 reaches the music-driven cues).
 set -uo pipefail
@@ -44,9 +44,11 @@ measure_case() {   # measure_case NAME DISPLAY SOUND
   click_control 1
   MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "$name: main window not found"
   sleep "$settle"
-  [ "$(cat "/proc/$DEMO_PID/comm" 2>/dev/null)" = pomelira.exe ] || fail "$name: PID $DEMO_PID is not the demo"
+  # The kernel keeps the first 15 characters of a process's name.
+  [ "$(cat "/proc/$DEMO_PID/comm" 2>/dev/null)" = "$(basename "$exe" | cut -c1-15)" ] ||
+    fail "$name: PID $DEMO_PID is not the demo"
   python3 "$here/threads.py" "$DEMO_PID" "$seconds" "$name"
-  probe escape >/dev/null
+  kill -0 "$DEMO_PID" 2>/dev/null && probe escape >/dev/null
   wait_demo 30
   unset PULSE_SERVER
   [ "$sound" = sink ] && pw_pulse_end

@@ -15,8 +15,16 @@ import time
 
 
 def read_threads(pid):
+    """The process's threads now, or None once the process has ended."""
     threads = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            if f.read().rpartition(")")[2].split()[0] in ("Z", "X"):
+                return None  # ended, not yet collected by its parent
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return None
+    for tid in tids:
         base = f"/proc/{pid}/task/{tid}"
         try:
             with open(f"{base}/comm") as f:
@@ -44,8 +52,22 @@ def main():
     pid, seconds = int(sys.argv[1]), float(sys.argv[2])
     label = sys.argv[3] if len(sys.argv) > 3 else ""
     before, start = read_threads(pid), time.monotonic()
-    time.sleep(seconds)
-    after, span = read_threads(pid), time.monotonic() - start
+    if before is None:
+        print(f"{label}: process {pid} had ended before the measurement began")
+        return 1
+    # Read five times a second, so that a process that ends inside the span is
+    # measured up to its last reading.
+    after, span = before, 0.0
+    while span < seconds:
+        time.sleep(min(0.2, seconds - span))
+        now = read_threads(pid)
+        if now is None:
+            break
+        after, span = now, time.monotonic() - start
+    if span < seconds:
+        print(f"{label}: the process ended after {span:.1f} s; the figures cover that much")
+    if span <= 0:
+        return 1
     totals = {"ours": [0.0, 0.0, 0.0], "others": [0.0, 0.0, 0.0], "process": [0.0, 0.0, 0.0]}
     print(f"{label}: {span:.1f} s, CPU % of one core, switches per second (voluntary = wakes)")
     print(f"  {'thread':<24} {'cpu %':>7} {'wakes/s':>8} {'preempt/s':>10}")
@@ -63,7 +85,8 @@ def main():
     for group in ("ours", "others", "process"):
         cpu, vol, inv = totals[group]
         print(f"  = {group:<22} {cpu:7.2f} {vol:8.0f} {inv:10.0f}")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -54,7 +54,7 @@ void UploadPalette(std::uint32_t first, std::uint32_t last) {
   ConvertFrame();
 }
 
-void HoldFrame() {}
+void FlushFrameToScreen() {}
 bool ScreenFollowsPalette() { return false; }
 
 void WaitVerticalBlank() {

@@ -74,7 +74,7 @@ void PresentFrame() {
 }
 
 // The canvas shows what was put on it.
-void HoldFrame() {}
+void FlushFrameToScreen() {}
 bool ScreenFollowsPalette() { return false; }
 
 void UploadPalette(std::uint32_t first, std::uint32_t last) {

@@ -1,11 +1,13 @@
 // The display object, the surfaces and the small display services.
 #include "video/win/DisplayDevice.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "assets/AssetBank.h"
 #include "shell/FatalError.h"
 #include "shell/RunSettings.h"
+#include "video/ModeReclaimLimit.h"
 #include "video/Video.h"
 #include "video/win/SurfaceDescriptions.h"
 
@@ -16,6 +18,7 @@ DDSURFACEDESC2 offscreenDescription;
 namespace {
 
 DirectDrawCreateFunction directDrawCreate = DirectDrawCreate;
+ModeReclaimLimit reclaimLimit;
 
 void Require(HRESULT result, const char* failureText) {
   if (FAILED(result)) FatalError(failureText);
@@ -77,6 +80,7 @@ DirectDrawCreateFunction SetDirectDrawCreate(DirectDrawCreateFunction create) {
 void ResetDisplayDevice() {
   SetFatalErrorRestoreStep(nullptr);
   std::memset(&DisplayDevice, 0, sizeof DisplayDevice);
+  reclaimLimit = ModeReclaimLimit{};
   ClearDescriptions();
 }
 
@@ -222,16 +226,40 @@ void ClearScreen() {
   DisplayDevice.primarySurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
 }
 
+namespace {
+void SayReclaimGivenUp() {
+  const char* text =
+      "Pomelira/bLIX: another program keeps changing the display mode; the demo no longer takes it back "
+      "(Alt+Tab away and back to return to the demo's mode)\n";
+  OutputDebugStringA(text);
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+}  // namespace
+
 void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits) {
   // Before the set-up (the launcher's dialog) there is no mode of ours yet.
   if (RunSettings.windowed.load() != 0 || DisplayDevice.primarySurface == nullptr) return;
   if (DisplayDevice.desktopModeWanted == 1) return;
-  const std::uint32_t ourWidth = RunSettings.screenWidth.load(), ourHeight = RunSettings.screenHeight.load();
-  if (width == ourWidth && height == ourHeight && bits == RunSettings.bitsPerPixel.load()) return;
   // In the background the desktop's mode is the right one, and DirectDraw
   // sets ours again when the window is active. Changed under an active
   // window, nothing would ever set it back: the worker would wait for ever.
   if (GetForegroundWindow() != DisplayDevice.window) return;
+  const std::uint32_t ourWidth = RunSettings.screenWidth.load(), ourHeight = RunSettings.screenHeight.load();
+  // The front window when another program closes may be ours, minimised when
+  // it lost the focus: the mode comes back, but with no window to show it in.
+  // Restored, it takes the size it had on the desktop; it must cover our mode.
+  if (IsIconic(DisplayDevice.window)) {
+    ShowWindow(DisplayDevice.window, SW_RESTORE);
+    SetWindowPos(DisplayDevice.window, HWND_TOPMOST, 0, 0, static_cast<int>(ourWidth), static_cast<int>(ourHeight),
+                 SWP_NOOWNERZORDER);
+  }
+  if (width == ourWidth && height == ourHeight && bits == RunSettings.bitsPerPixel.load()) return;
+  if (reclaimLimit.GaveUp()) return;
+  if (!reclaimLimit.Allow(GetTickCount())) {
+    SayReclaimGivenUp();
+    return;
+  }
   // A failure leaves the worker waiting for its screen, as in the background.
   SetOurDisplayMode();
 }
@@ -241,6 +269,8 @@ bool NoteDisplayChange() {
   DisplayDevice.modeCheckArmed = 1;
   return true;
 }
+
+void NoteActivation() { DisplayDevice.modeCheckArmed = 1; }
 
 void ReclaimDisplayMode() {
   if (DisplayDevice.modeCheckArmed == 0 || DisplayDevice.directDraw == nullptr) return;

@@ -37,13 +37,19 @@ void RestoreVideoMode();
 // our own (a mode change of ours sends one from inside the call), so that a
 // mode check should follow; it arms exactly one.
 bool NoteDisplayChange();
+// Window thread, when the program becomes the active one: arms a check as a
+// display change does, since the window may come to the front minimised.
+void NoteActivation();
 // Window thread, some time after a display change that NoteDisplayChange
 // answered true for (not inside the change: a focus change in progress must
 // be over first). In fullscreen, when the mode DirectDraw reports is not ours
 // while our window is the active one (another program changed it under us),
 // ours is set again: at most once per such change. DirectDraw's own report
 // decides, not the desktop's: where 8- and 16-bit modes are emulated the
-// desktop keeps reporting its own depth.
+// desktop keeps reporting its own depth. A window of ours that is active but
+// minimised is restored first. After a few such changes in a short time
+// (ModeReclaimLimit) it stops, for the rest of the run, and says so on
+// stderr and the debug output.
 void ReclaimDisplayMode();
 // The decision for a given current mode, armed or not; exposed for tests.
 void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits);

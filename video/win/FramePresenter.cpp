@@ -135,7 +135,7 @@ void PresentFrame() {
 // before a wait could stay unseen (a title left half faded until the next
 // cue). A null message wakes that thread once. Windows shows every blit at
 // once and ignores the message.
-void HoldFrame() { PostMessageA(DisplayDevice.window, WM_NULL, 0, 0); }
+void FlushFrameToScreen() { PostMessageA(DisplayDevice.window, WM_NULL, 0, 0); }
 
 bool ScreenFollowsPalette() { return IsEightBitFullscreen(); }
 

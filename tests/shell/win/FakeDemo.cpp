@@ -37,4 +37,5 @@ void PresentFrame() { FakeDemo.presentation.push_back('P'); }
 void ClearScreen() { FakeDemo.presentation.push_back('C'); }
 void WaitVerticalBlank() { FakeDemo.presentation.push_back('V'); }
 bool NoteDisplayChange() { return true; }
+void NoteActivation() {}
 void ReclaimDisplayMode() {}

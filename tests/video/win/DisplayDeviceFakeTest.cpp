@@ -243,6 +243,44 @@ TEST_F(DisplayDeviceFakeTest, ModeChangedUnderTheActiveWindowIsTakenBack) {
   DestroyWindow(other);
 }
 
+// The front window after another program closes may be ours, minimised: it
+// is restored whether the mode needs setting or not, and only when ours is
+// the active window.
+TEST_F(DisplayDeviceFakeTest, AMinimisedActiveFullscreenWindowIsRestored) {
+  const struct {
+    const char* name;
+    std::uint32_t width, foreground;
+    bool iconicAfter;
+  } cases[] = {
+      {"our mode came back", 640, 1, false},
+      {"another program's mode", 800, 1, false},
+      {"in the background", 800, 0, true},
+  };
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ready(0, 32, 32);
+    ShowWindow(window, SW_MINIMIZE);
+    SetForegroundWindow(c.foreground ? window : other);
+    ASSERT_TRUE(IsIconic(window));
+    ASSERT_EQ(GetForegroundWindow() == window, c.foreground == 1);
+    ReclaimDisplayMode(c.width, 480, 32);
+    EXPECT_EQ(IsIconic(window) != FALSE, c.iconicAfter);
+    ShowWindow(window, SW_RESTORE);
+  }
+  DestroyWindow(other);
+}
+
+// A program that sets its own mode after every change of ours: three rounds,
+// then the demo leaves the mode alone for the rest of the run.
+TEST_F(DisplayDeviceFakeTest, TakingTheModeBackGivesUpAfterThreeQuickRounds) {
+  Ready(0, 32, 32);
+  SetForegroundWindow(window);
+  for (int round = 0; round < 6; ++round) ReclaimDisplayMode(800, 600, 32);
+  EXPECT_EQ(std::count(FakeDisplay.log.begin(), FakeDisplay.log.end(), "SetDisplayMode 640 480 32 75 0"), 3);
+}
+
 // Every mode change sends a display-change message, ours included, and where
 // 8- and 16-bit modes are emulated the desktop goes on reporting its own
 // depth while DirectDraw runs ours. The check follows DirectDraw's report,
