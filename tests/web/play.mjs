@@ -52,10 +52,12 @@ await withPage(async (session) => {
   const trails = [];
   let underruns = 0;
   await session.until((r) => r.running === 1, 10000, 'the demo to start');
+  let lookedAt = Date.now();
   for (;;) {
     const sound = await session.sound();
+    peaks.push(session.loudestSince(lookedAt));   // what reached the sound output since the last look
+    lookedAt = Date.now();
     if (sound) {
-      peaks.push(sound.peak);
       // Before the first chunk is heard, and across a dry spell of the
       // schedule, there is a gap in which nothing is heard.
       if (sound.heardFrames > 0 && sound.underruns === underruns) {
@@ -90,7 +92,7 @@ await withPage(async (session) => {
       `with ${trail.lead.toFixed(3)} s scheduled ahead and ${trail.latency.toFixed(3)} s latency`);
   }
   const loud = peaks.filter((p) => p > 0.01).length;
-  assert.ok(loud > peaks.length / 2, `sound in ${loud} of ${peaks.length} looks`);
+  assert.ok(loud > peaks.length / 2, `sound at the output in ${loud} of ${peaks.length} looks`);
   console.log(`cues: ${lags.length} shown after the music reached them, ${reading.cuesBeforeMusic} before; ` +
     `lag worst ${Math.max(...lags).toFixed(1)} ms, median ${median(lags).toFixed(1)} ms`);
   console.log(`demo: ${seconds.toFixed(1)} s; browser CPU ${cpu.toFixed(1)} s, ` +
