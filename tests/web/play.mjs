@@ -59,8 +59,10 @@ await withPage(async (session) => {
     lookedAt = Date.now();
     if (sound) {
       // Before the first chunk is heard, and across a dry spell of the
-      // schedule, there is a gap in which nothing is heard.
-      if (sound.heardFrames > 0 && sound.underruns === underruns) {
+      // schedule, there is a gap in which nothing is heard: a spell the
+      // pump has counted, or one it has not come round to yet (the clock
+      // past the end of the schedule).
+      if (sound.heardFrames > 0 && sound.underruns === underruns && sound.lead >= 0) {
         trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, lead: sound.lead,
           latency: sound.latency });
       }
