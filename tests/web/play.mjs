@@ -83,7 +83,9 @@ await withPage(async (session) => {
   const reading = await session.read();
   assert.equal(reading.cuesBeforeMusic, 0, 'no cue shown before the music reached it');
   assert.equal(lags.length, cues.length, 'every cue measured');
-  assert.ok(Math.max(...lags) < kWorstLagMs, `worst cue lag ${Math.max(...lags)} ms`);
+  const worst = lags.indexOf(Math.max(...lags));
+  assert.ok(lags[worst] < kWorstLagMs, `worst cue lag ${lags[worst].toFixed(1)} ms, cue ${worst + 1} ` +
+    `(the schedule ran dry ${underruns} times)`);
 
   // The position the pictures follow is the one being heard: behind what
   // the engine has rendered by what is scheduled ahead of the audio clock

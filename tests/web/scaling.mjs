@@ -89,8 +89,12 @@ async function checkLayout(session, viewport, rows = 200) {
   assert.ok(320 * (scale + 1) > fitsWidth || rows * (scale + 1) > fitsHeight, `${what}: scale ${scale + 1} fits too`);
   assert.ok(near(m.left, Math.round(m.left)) && near(m.top, Math.round(m.top)),
     `${what}: the picture starts between device pixels (${m.left}, ${m.top})`);
-  if (rows === 200) await checkSquares(session, m, scale, what);
-  console.log(`${session.browserName} ${what}: ${scale} device pixels per picture pixel, every one an even square`);
+  if (rows === 200) {
+    await checkSquares(session, m, scale, what);
+    console.log(`${session.browserName} ${what}: ${scale} device pixels per picture pixel, every one an even square`);
+  } else {
+    console.log(`${session.browserName} ${what}: the 4:3 view, ${scale} device pixels per picture column`);
+  }
   return scale;
 }
 
