@@ -35,6 +35,7 @@ struct EngineState {
   engine::Interpolation interpolation = engine::Interpolation::kCubic;
   std::uint64_t framesOut = 0;       // frames handed to the output so far
   std::uint64_t playerFrameBase = 0; // framesOut when the player's count was 0
+  std::uint64_t playStartFrame = 0;  // framesOut at the last play
   std::array<RowMark, kRowMarks> marks{};
   std::size_t markCount = 0, markNext = 0;
   std::array<std::int32_t, 2 * kChunkFrames> mix{};
@@ -179,6 +180,7 @@ bool EnginePlay(std::uint32_t position, int /*flags*/, bool reset) {
   gEngine.playerFrameBase = gEngine.framesOut - gEngine.player.framesRendered();
   ClearMarks();
   AddMark(gEngine.framesOut, Pack(order, row));
+  gEngine.playStartFrame = gEngine.framesOut;
   gEngine.playing = true;
   return true;
 }
@@ -186,6 +188,11 @@ bool EnginePlay(std::uint32_t position, int /*flags*/, bool reset) {
 std::uint32_t EngineHeardPosition(std::uint64_t heardFrames) {
   std::lock_guard<std::mutex> guard(gEngine.lock);
   return HeardLocked(heardFrames);
+}
+
+std::uint64_t EnginePlayStartFrame() {
+  std::lock_guard<std::mutex> guard(gEngine.lock);
+  return gEngine.playStartFrame;
 }
 
 bool EngineStop(std::uint64_t heardFrames) {
@@ -218,5 +225,6 @@ void EngineReset() {
   gEngine.interpolation = engine::Interpolation::kCubic;
   gEngine.framesOut = 0;
   gEngine.playerFrameBase = 0;
+  gEngine.playStartFrame = 0;
   ClearMarks();
 }

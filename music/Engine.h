@@ -28,6 +28,10 @@ bool EngineSetVolume(std::uint32_t volume);
 bool EnginePlay(std::uint32_t position, int flags, bool reset);
 // The order | row << 16 being heard now; all ones without a module.
 std::uint32_t EngineHeardPosition(std::uint64_t heardFrames);
+// The output frame at which the last play began: what the engine says of
+// the frames before it (a row stopped on, an earlier pass) is not a row
+// start heard since.
+std::uint64_t EnginePlayStartFrame();
 bool EngineStop(std::uint64_t heardFrames);
 // Back to the start values: no module, not initialised.
 void EngineReset();

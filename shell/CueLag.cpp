@@ -1,5 +1,7 @@
 #include "shell/CueLag.h"
 
+#include <algorithm>
+
 #include "music/Engine.h"
 #include "music/Output.h"
 #include "sequencer/Timeline.h"
@@ -24,11 +26,16 @@ bool Heard(std::uint64_t frame, std::uint32_t threshold) {
 }
 
 // The first output frame at which the row at `threshold` is heard, searched
-// back from `now` (where it is heard already).
+// back from `now` (where it is heard already). A row the music stood on
+// while paused counts from where it played again: the time it stood still
+// is no lag, and the engine knows no row starts from before.
 std::uint64_t FirstFrameHeard(std::uint64_t now, std::uint32_t threshold) {
   const std::uint64_t span = std::uint64_t{lags.sampleRate} * kSearchSeconds;
-  std::uint64_t low = now > span ? now - span : 0;   // not heard yet at `low`, or the earliest we look at
-  std::uint64_t high = now;
+  const std::uint64_t played = EnginePlayStartFrame();
+  if (now <= played) return now;
+  std::uint64_t low = std::max(now > span ? now - span : 0, played);
+  if (Heard(low, threshold)) return low;
+  std::uint64_t high = now;   // heard at `high`, not yet at `low`
   while (high - low > 1) {
     const std::uint64_t mid = low + (high - low) / 2;
     (Heard(mid, threshold) ? high : low) = mid;

@@ -5,7 +5,7 @@
 
 const elements = Object.fromEntries(
   ['setup', 'setup-form', 'loading', 'loading-text', 'fatal', 'ended', 'again', 'options', 'stage', 'screen',
-   'scale', 'aspect', 'fullscreen', 'music', 'loop', 'start', 'sign', 'bar', 'no-sound', 'retry-sound']
+   'scale', 'aspect', 'fullscreen', 'fullscreen-label', 'music', 'loop', 'start', 'sign', 'bar', 'no-sound', 'retry-sound']
     .map((id) => [id, document.getElementById(id)]));
 
 // The key codes the program knows (the Windows ones), by what they do.
@@ -36,6 +36,8 @@ var Module = {
     sound: null,   // set below, once Module exists
     fatal(text) {
       running = false;
+      // The program has stopped; its sound must not play on under the message.
+      Module.page.sound.close();
       elements.fatal.textContent = 'Pomelira/bLIX: ' + text;
       elements.fatal.hidden = false;
       elements['loading-text'].hidden = true;
@@ -112,8 +114,19 @@ const touch = PageTouch(elements.stage, elements.bar, {
   onTwoFingers() { if (running) Module._pomeliraMouse(kBothButtons); },
 });
 
+// Some browsers (a phone's Safari) have no fullscreen for a page element:
+// there the panel says so and the bar has no button for it.
+const canFullscreen = document.fullscreenEnabled === true && typeof elements.stage.requestFullscreen === 'function';
+if (!canFullscreen) {
+  elements.fullscreen.checked = false;
+  elements.fullscreen.disabled = true;
+  elements['fullscreen-label'].append(' (not in this browser)');
+  elements.bar.querySelector('[data-control=fullscreen]').hidden = true;
+}
+
 function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
+  if (!canFullscreen) return;
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   else elements.stage.requestFullscreen().then(keepEscape, () => {});
 }
 
@@ -174,6 +187,14 @@ elements.options.addEventListener('click', () => { show('setup'); elements.start
 
 document.addEventListener('keydown', (event) => {
   if (!running) return;
+  if (event.repeat) {
+    // A held key acts once: its auto-repeat would flip pause or mute back
+    // and forth and leave it wherever the key happened to be let go.
+    if (event.code === 'KeyF' || event.code === 'KeyA' || event.code in kKeyControls || mainRowVolume(event)) {
+      event.preventDefault();
+    }
+    return;
+  }
   if (event.code === 'KeyF') {
     toggleFullscreen();
   } else if (event.code === 'KeyA') {

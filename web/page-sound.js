@@ -18,8 +18,24 @@ function PageSound(program, { onStuck, onRunning }) {
   let rate = 44100, nextTime = 0, streamFrames = 0, underruns = 0, lastHeard = 0;
   let schedule = [];           // { at: clock time, frame: first stream frame }
   let clockSource = 'page', clockOffset = 0;   // the demo's clock = the source's time + offset
+  // A context may say "running" while its clock stands still (an output
+  // that never takes a sample): it counts as running once its clock moved.
+  let runningFrom = null, clockMoves = false;
 
-  const audible = () => context !== null && context.state === 'running';
+  function audible() {
+    if (context === null || context.state !== 'running') return false;
+    if (!clockMoves) {
+      if (runningFrom === null) runningFrom = context.currentTime;
+      else if (context.currentTime > runningFrom) clockMoves = true;
+      if (clockMoves) onRunning();
+    }
+    return clockMoves;
+  }
+
+  function stopped() {
+    runningFrom = null;
+    clockMoves = false;
+  }
   const sourceTime = (source) => (source === 'audio' ? context.currentTime : performance.now() / 1000);
 
   // Moving from one source to the other keeps the clock where it was.
@@ -83,7 +99,9 @@ function PageSound(program, { onStuck, onRunning }) {
     analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     gain.connect(analyser).connect(context.destination);
-    context.addEventListener('statechange', () => { if (audible()) onRunning(); });
+    context.addEventListener('statechange', (event) => {
+      if (event.target === context && context.state !== 'running') stopped();
+    });
     tryStart();
     return true;
   }
@@ -108,6 +126,7 @@ function PageSound(program, { onStuck, onRunning }) {
   return {
     open(sampleRate, silent) {
       context = null;
+      stopped();
       clockSource = 'page';
       clockOffset = -performance.now() / 1000;
       if (!silent && !openContext(sampleRate)) return false;
@@ -121,8 +140,9 @@ function PageSound(program, { onStuck, onRunning }) {
     close() {
       clearInterval(timer);
       clearTimeout(startCheck);
-      if (context) context.close();
+      if (context) context.close().catch(() => {});
       context = null;
+      stopped();
       open = false;
     },
     // A second chance for a context that did not start: from a click, which

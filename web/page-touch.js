@@ -31,17 +31,32 @@ function PageTouch(stage, bar, { onControl, onTwoFingers }) {
     }
   });
 
-  // A tap ends when its last finger lifts; a gesture of two is no tap.
+  // A tap ends when its last finger lifts on the stage; a gesture of two is no tap.
   function lift(event) {
     if (!fingers.delete(event.pointerId) || fingers.size > 0) return;
-    if (!twoFingers && event.type === 'pointerup') {
+    if (!twoFingers) {
       if (bar.hidden) show();
       else hide();
     }
     twoFingers = false;
   }
   stage.addEventListener('pointerup', lift);
-  stage.addEventListener('pointercancel', lift);
+  // A finger whose lift the stage never hears of (the browser took the
+  // gesture over, the finger ended outside the stage, the page lost the
+  // pointer) is forgotten, or every later tap would count as a second finger.
+  function forget(event) {
+    if (fingers.delete(event.pointerId) && fingers.size === 0) twoFingers = false;
+  }
+  for (const type of ['pointercancel', 'lostpointercapture']) stage.addEventListener(type, forget);
+  addEventListener('pointerup', forget);
+  addEventListener('pointercancel', forget);
+  function forgetAll() {
+    fingers.clear();
+    twoFingers = false;
+  }
+  addEventListener('blur', forgetAll);
+  addEventListener('pagehide', forgetAll);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) forgetAll(); });
 
   bar.addEventListener('click', (event) => {
     const button = event.target.closest('button[data-control]');

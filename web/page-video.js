@@ -31,6 +31,11 @@ function PageVideo(canvas, stage) {
     return Math.min(fit, Math.max(1, Math.round(scaleChoice * ratio)));
   }
 
+  // The canvas is sized in device pixels and shrunk to CSS pixels by a
+  // transform: a length such as 1600 device pixels at ratio 3 (533.33 CSS
+  // pixels) has no exact CSS length in a layout engine's fixed-point units,
+  // and a box off by a fraction draws some picture columns a pixel narrower.
+  // A transform is applied in floating point and keeps the whole numbers.
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
@@ -39,10 +44,10 @@ function PageVideo(canvas, stage) {
     const rows = aspect ? 240 : 200;
     const scale = scaleFor(largestWholeScale(deviceWidth, deviceHeight, rows), ratio);
     const width = 320 * scale, height = rows * scale;
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
-    canvas.style.left = Math.floor((deviceWidth - width) / 2) / ratio + 'px';
-    canvas.style.top = Math.floor((deviceHeight - height) / 2) / ratio + 'px';
+    const left = Math.floor((deviceWidth - width) / 2), top = Math.floor((deviceHeight - height) / 2);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    canvas.style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${1 / ratio})`;
   }
 
   // The ratio changes without a resize when the window moves to a screen of

@@ -94,11 +94,12 @@ void DrawHiddenCard(Picture& p) {
   const TextStyle head{16, 2.2, 2, 0.15};
   const TextStyle body{9, 1.1, 1.5};
   Fill(p, TextCentred("OH, HELLO THERE!", 160, 34, head), ink::kLine);
+  // Read on a desktop and on a touch screen alike: the page's bar has Quit.
   constexpr std::string_view kLines[] = {"YOU FOUND THE PICTURE THAT HIDES",
-                                         "BEHIND BOTH MOUSE BUTTONS.",
+                                         "BEHIND TWO BUTTONS OR TWO FINGERS.",
                                          "NO PRIZE, JUST OUR THANKS FOR",
-                                         "BEING CURIOUS. THE MUSIC PLAYS ON,",
-                                         "PRESS ESCAPE WHEN YOU ARE DONE."};
+                                         "BEING CURIOUS. THE MUSIC PLAYS ON:",
+                                         "ESCAPE ENDS IT, OR TAP AND QUIT."};
   double y = 74;
   for (std::string_view line : kLines) {
     Fill(p, TextCentred(line, 160, y, body), ink::kLine);

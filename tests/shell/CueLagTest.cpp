@@ -82,4 +82,30 @@ TEST_F(CueLagTest, OnlyTheFirstPresentOfACueIsMeasured) {
   EXPECT_EQ(CueLagMs(1), -1.0);
 }
 
+// A pause stops the music on the row being heard and plays it again from
+// there: the time it stood still is no lag, whether the cue's row was heard
+// before the pause or comes after it.
+TEST_F(CueLagTest, APauseCountsNoLagForTheTimeTheMusicStoodStill) {
+  struct Case {
+    const char* what;
+    bool rowHeardBeforePause;
+    std::uint32_t framesLate;
+  };
+  const Case cases[] = {{"row heard before the pause", true, 300}, {"row heard after the pause", false, 700}};
+  std::uint32_t cue = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rowHeardBeforePause) PlayUntilHeard(cue);
+    const std::uint32_t saved = BASSMOD_MusicGetPosition();
+    ASSERT_NE(BASSMOD_MusicStop(), 0);
+    HostOutputAdvance(2 * kRate, nullptr);
+    ASSERT_NE(BASSMOD_MusicPlayEx(saved, kBassmodKeepFlags, 0), 0);
+    PlayUntilHeard(cue);
+    HostOutputAdvance(c.framesLate, nullptr);
+    Present(++cue);
+    ASSERT_EQ(CueLagCount(), cue);
+    EXPECT_DOUBLE_EQ(CueLagMs(cue - 1), c.framesLate * 1000.0 / kRate);
+  }
+}
+
 }  // namespace

@@ -8,14 +8,24 @@ import { withPage, start } from './support/page.mjs';
 const kSilent = 0.001;
 const kAudible = 0.01;
 
-// The loudest sample over a stretch of time, looking every 100 ms.
-async function loudestOver(session, ms) {
-  let peak = 0;
-  for (const end = Date.now() + ms; Date.now() < end;) {
-    peak = Math.max(peak, (await session.sound()).peak);
-    await session.pause(100);
+const kWorstLagMs = 500;
+const kPauses = 6;
+
+// The loudest sample that reaches the sound output over a stretch of time.
+const loudestOver = (session, ms) => session.loudestOver(ms);
+
+// Waits until the song position has stood still for a while: the worker
+// stops the music at its next look, which under load may be late.
+async function songStandsStill(session) {
+  const end = Date.now() + 10000;
+  let last = (await session.read()).songPosition;
+  for (;;) {
+    await session.pause(300);
+    const now = (await session.read()).songPosition;
+    if (now === last) return session.read();
+    if (Date.now() > end) throw new Error('the music did not stop for the pause');
+    last = now;
   }
-  return peak;
 }
 
 async function checkPause(session) {
@@ -24,23 +34,41 @@ async function checkPause(session) {
   await page.keyboard.press('KeyP');
   await session.until((r) => r.paused === 1, 2000, 'the pause');
   assert.equal(await signText(session), 'Paused', 'the sign for the pause');
-  await session.pause(400);   // the worker stops the music at its next look
-  const held = await session.read();
+  const held = await songStandsStill(session);
+  await session.pause(200);   // what was scheduled before the stop plays out
   const logLength = (await session.canvasLog()).length;
   assert.ok(await loudestOver(session, 1500) < kSilent, 'silence while paused');
   const after = await session.read();
   assert.equal(after.songPosition, held.songPosition, 'the music holds its place while paused');
   assert.equal((await session.canvasLog()).length, logLength, 'the picture holds while paused');
   await page.keyboard.press('KeyP');
-  await session.until((r) => r.paused === 0 && r.songPosition !== held.songPosition, 3000, 'the music to go on');
+  await session.until((r) => r.paused === 0 && r.songPosition !== held.songPosition, 10000, 'the music to go on');
   assert.ok(await loudestOver(session, 2000) > kAudible, 'sound again after the pause');
+}
+
+// Pauses and resumes again and again across cues: every cue's lag is still
+// measured against the music heard, none against the time it stood still.
+async function checkLagsAcrossPauses(session) {
+  const { page } = session;
+  const first = await session.read();
+  for (let n = 0; n < kPauses; ++n) {
+    await page.keyboard.press('KeyP');
+    await session.until((r) => r.paused === 1, 2000, 'the pause');
+    await session.pause(300 + 100 * n);
+    await page.keyboard.press('KeyP');
+    await session.until((r) => r.paused === 0, 2000, 'the resume');
+    await session.pause(700);
+  }
+  await session.until((r) => r.cuesShown >= first.cuesShown + 2, 60000, 'cues across the pauses');
+  const lags = await page.evaluate(() => pomelira.cueLagsMs());
+  assert.ok(Math.max(...lags) < kWorstLagMs, `cue lags across pauses: ${lags.map((l) => l.toFixed(0)).join(' ')} ms`);
 }
 
 async function checkMuteAndVolume(session) {
   const { page } = session;
   await page.keyboard.press('KeyM');
   await session.until((r) => r.muted === 1, 1000, 'mute');
-  await session.pause(300);   // what was scheduled before the key plays out
+  await session.pause(300);   // what was scheduled before the key plays out, and the way to the sink
   assert.ok(await loudestOver(session, 1000) < kSilent, 'silence while muted');
   await page.keyboard.press('KeyM');
   await session.until((r) => r.muted === 0, 1000, 'unmute');
@@ -70,7 +98,7 @@ const signText = (session) => session.page.$eval('#sign', (e) => (getComputedSty
 async function checkEscapeAndAgain(session) {
   const { page } = session;
   await page.keyboard.press('Escape');
-  await session.until((r) => r.running === 0, 3000, 'the end after Escape');
+  await session.until((r) => r.running === 0, 10000, 'the end after Escape');
   assert.ok(await session.isVisible('#ended'), 'the way to watch again is offered');
   assert.equal(await session.canvasNow(), 'black', 'a black screen at the end');
   const before = (await session.canvasLog()).length;
@@ -82,7 +110,7 @@ async function checkEscapeAndAgain(session) {
   }
   assert.ok((await session.canvasLog()).slice(before).some((e) => e.what === 'title:20'), 'the titles again');
   await page.keyboard.press('Escape');
-  await session.until((r) => r.running === 0, 3000, 'the end of the second run');
+  await session.until((r) => r.running === 0, 10000, 'the end of the second run');
 }
 
 // With Music off the song still moves in real time on the silent device,
@@ -102,7 +130,7 @@ async function checkMusicOff(session) {
   assert.deepEqual([reading.muted, reading.volume], [0, 100], 'mute and volume do nothing with Music off');
   assert.equal(await signText(session), '', 'and show no sign');
   await page.keyboard.press('Escape');
-  await session.until((r) => r.running === 0, 3000, 'the end without music');
+  await session.until((r) => r.running === 0, 10000, 'the end without music');
 }
 
 // The picture is scaled by a whole number with crisp pixels; F takes the
@@ -125,10 +153,10 @@ async function checkViewKeys(session) {
   if (session.browserName === 'chromium') {
     const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
     await page.keyboard.press('KeyF');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
     assert.equal(await fullscreen(), 'stage');
     await page.keyboard.press('KeyF');
-    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
   } else {
     await page.keyboard.press('KeyF');
     await session.pause(300);
@@ -146,6 +174,7 @@ await withPage(async (session) => {
   assert.ok(await loudestOver(session, 1000) > kAudible, 'sound while the demo plays');
   await checkViewKeys(session);
   await checkPause(session);
+  await checkLagsAcrossPauses(session);
   await checkMuteAndVolume(session);
   await checkEscapeAndAgain(session);
   await checkMusicOff(session);

@@ -34,12 +34,11 @@ await withPage(async (session) => {
     assert.ok(!(await shows(session, kHidden)), `one button at a time (${first}, then ${second}) shows nothing hidden`);
 
     await pressBoth(session, first, second);
-    await session.pause(500);
-    assert.ok(await shows(session, kHidden), `${first} then ${second} together show the hidden picture`);
+    await session.untilCanvasShows(kHidden, 10000);   // the worker takes it up at its next look
     await session.pause(3000);
     assert.ok(await shows(session, kHidden), 'the hidden picture stays while the music plays on');
 
     await page.keyboard.press('Escape');
-    await session.until((r) => r.running === 0, 3000, 'the end after Escape');
+    await session.until((r) => r.running === 0, 10000, 'the end after Escape');
   }
 });

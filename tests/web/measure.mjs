@@ -50,6 +50,15 @@ async function measureFloor(loop) {
 
 async function measureDemo() {
   const session = await openPage(pageFile, browserName, { watch: false });
+  try {
+    return await measureIn(session);
+  } finally {
+    // Also when the page fails: the browser and the sink are stopped by their PIDs.
+    await session.close();
+  }
+}
+
+async function measureIn(session) {
   const cdp = browserName === 'chromium' ? await session.page.createCDPSession() : null;
   const mainThread = async () => {
     if (!cdp) return 0;
@@ -74,7 +83,6 @@ async function measureDemo() {
   const thread = (await mainThread()) - threadBefore;
   const lags = (await session.page.evaluate(() => pomelira.cueLagsMs())).sort((a, b) => a - b);
   const reading = await session.read();
-  await session.close();
   return { seconds, cpu, soundServer, thread, lags, reading, sound, problems: session.problems };
 }
 

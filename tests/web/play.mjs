@@ -52,13 +52,17 @@ await withPage(async (session) => {
   const trails = [];
   let underruns = 0;
   await session.until((r) => r.running === 1, 10000, 'the demo to start');
+  let lookedAt = Date.now();
   for (;;) {
     const sound = await session.sound();
+    peaks.push(session.loudestSince(lookedAt));   // what reached the sound output since the last look
+    lookedAt = Date.now();
     if (sound) {
-      peaks.push(sound.peak);
       // Before the first chunk is heard, and across a dry spell of the
-      // schedule, there is a gap in which nothing is heard.
-      if (sound.heardFrames > 0 && sound.underruns === underruns) {
+      // schedule, there is a gap in which nothing is heard: a spell the
+      // pump has counted, or one it has not come round to yet (the clock
+      // past the end of the schedule).
+      if (sound.heardFrames > 0 && sound.underruns === underruns && sound.lead >= 0) {
         trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, lead: sound.lead,
           latency: sound.latency });
       }
@@ -79,7 +83,9 @@ await withPage(async (session) => {
   const reading = await session.read();
   assert.equal(reading.cuesBeforeMusic, 0, 'no cue shown before the music reached it');
   assert.equal(lags.length, cues.length, 'every cue measured');
-  assert.ok(Math.max(...lags) < kWorstLagMs, `worst cue lag ${Math.max(...lags)} ms`);
+  const worst = lags.indexOf(Math.max(...lags));
+  assert.ok(lags[worst] < kWorstLagMs, `worst cue lag ${lags[worst].toFixed(1)} ms, cue ${worst + 1} ` +
+    `(the schedule ran dry ${underruns} times)`);
 
   // The position the pictures follow is the one being heard: behind what
   // the engine has rendered by what is scheduled ahead of the audio clock
@@ -90,7 +96,7 @@ await withPage(async (session) => {
       `with ${trail.lead.toFixed(3)} s scheduled ahead and ${trail.latency.toFixed(3)} s latency`);
   }
   const loud = peaks.filter((p) => p > 0.01).length;
-  assert.ok(loud > peaks.length / 2, `sound in ${loud} of ${peaks.length} looks`);
+  assert.ok(loud > peaks.length / 2, `sound at the output in ${loud} of ${peaks.length} looks`);
   console.log(`cues: ${lags.length} shown after the music reached them, ${reading.cuesBeforeMusic} before; ` +
     `lag worst ${Math.max(...lags).toFixed(1)} ms, median ${median(lags).toFixed(1)} ms`);
   console.log(`demo: ${seconds.toFixed(1)} s; browser CPU ${cpu.toFixed(1)} s, ` +

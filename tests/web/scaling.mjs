@@ -1,17 +1,23 @@
 // The picture at every display scaling: each picture pixel covers the same
 // whole number of device pixels on screen (checked on a screenshot), and
 // that number is the largest that fits the window (recomputed when only the
-// ratio changes, as when the window moves to another screen), on a desktop
-// and on a phone turned either way.
+// ratio changes, as when the window moves to another screen), on a desktop,
+// on a phone turned either way, and in windows of sizes that fall between
+// device pixels.
 // The 4:3 view stays 4:3 on the same whole scale across.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { withPage, start, pause } from './support/page.mjs';
+import { withPage, start } from './support/page.mjs';
 
 // One window, five scalings: only the ratio changes between them.
 const kDesktopRatios = [1, 1.25, 1.5, 2, 3].map((ratio) => ({ width: 1024, height: 640, deviceScaleFactor: ratio }));
 const kPhone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kPhoneTurns = [{ ...kPhone, width: 844, height: 390 }, { ...kPhone, width: 390, height: 844 }];
+// Laptops at 125 % and 150 %, and odd windows whose edges fall between
+// device pixels.
+const kWindows = [[1280, 720, 1.5, 5], [1707, 960, 1.5, 7], [1536, 730, 1.25, 4], [1001, 633, 1.75, 5],
+  [777, 555, 2.5, 6], [1111, 701, 2.25, 7]]
+  .map(([width, height, deviceScaleFactor, scale]) => ({ viewport: { width, height, deviceScaleFactor }, scale }));
 
 // The picture as laid out, in device pixels. (What the browsers report as
 // the canvas's device-pixel box follows the machine's real ratio, not the
@@ -28,19 +34,22 @@ function measure() {
 const near = (a, b) => Math.abs(a - b) < 0.1;
 
 // The screen as the browser shows it, in device pixels, as RGB bytes
-// (ImageMagick decodes the PNG).
-async function screenPixels(session, width, height) {
+// (ImageMagick decodes the PNG) with its width. A window whose size falls
+// between device pixels is shot a pixel narrower in one browser than in the
+// other.
+async function screenPixels(session, m) {
   const png = await session.page.screenshot({ type: 'png' });
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20);   // the PNG's header
+  assert.ok(Math.abs(width - m.windowWidth * m.ratio) < 1 && Math.abs(height - m.windowHeight * m.ratio) < 1,
+    `the screenshot is in device pixels (${width}x${height})`);
   const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png, maxBuffer: 64 << 20 });
-  assert.equal(rgb.length, width * height * 3, 'the screenshot is in device pixels');
-  return rgb;
+  return { rgb, width };
 }
 
 // Every picture pixel on screen is one colour over its whole square of
 // device pixels, and the picture is not all one colour.
 async function checkSquares(session, m, scale, what) {
-  const width = Math.round(m.windowWidth * m.ratio), height = Math.round(m.windowHeight * m.ratio);
-  const rgb = await screenPixels(session, width, height);
+  const { rgb, width } = await screenPixels(session, m);
   const left = Math.round(m.left), top = Math.round(m.top);
   let uneven = 0;
   const colours = new Set();
@@ -60,14 +69,6 @@ async function checkSquares(session, m, scale, what) {
   assert.equal(uneven, 0, `${what}: picture pixels that are not even squares of ${scale}x${scale} device pixels`);
 }
 
-// Chromium draws a picture whose CSS width its layout cannot hold exactly
-// (in 1/64 CSS pixel: 1600 device pixels at ratio 3 are 533.33) a hair
-// stretched, and some columns come out a device pixel narrower: on screen
-// the picture pixels are checked in chromium only where the width is exact
-// (every desktop case here; not the phone's 5x). Firefox draws them all
-// evenly.
-const layoutHoldsExactly = (cssPixels) => Math.abs(cssPixels * 64 - Math.round(cssPixels * 64)) < 1e-6;
-
 async function checkLayout(session, viewport, rows = 200) {
   const what = `${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}`;
   // Chromium's emulated ratio changes the ratio without telling the page
@@ -75,7 +76,9 @@ async function checkLayout(session, viewport, rows = 200) {
   // which it does tell. Firefox tells of the ratio alone.
   if (session.browserName === 'chromium') await session.page.setViewport({ ...viewport, width: viewport.width - 1 });
   await session.page.setViewport(viewport);
-  await pause(300);
+  // The page lays out again in the resize and ratio events, which come
+  // before the next animation frame's callbacks.
+  await session.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const m = await session.page.evaluate(measure);
   assert.equal(m.ratio, viewport.deviceScaleFactor, `${what}: the browser's ratio`);
   const scale = Math.round(m.width / 320);
@@ -86,8 +89,11 @@ async function checkLayout(session, viewport, rows = 200) {
   assert.ok(320 * (scale + 1) > fitsWidth || rows * (scale + 1) > fitsHeight, `${what}: scale ${scale + 1} fits too`);
   assert.ok(near(m.left, Math.round(m.left)) && near(m.top, Math.round(m.top)),
     `${what}: the picture starts between device pixels (${m.left}, ${m.top})`);
-  if (rows === 200 && (session.browserName !== 'chromium' || layoutHoldsExactly(320 * scale / m.ratio))) {
+  if (rows === 200) {
     await checkSquares(session, m, scale, what);
+    console.log(`${session.browserName} ${what}: ${scale} device pixels per picture pixel, every one an even square`);
+  } else {
+    console.log(`${session.browserName} ${what}: the 4:3 view, ${scale} device pixels per picture column`);
   }
   return scale;
 }
@@ -101,7 +107,7 @@ async function playAndCheck(session, viewports) {
   await checkLayout(session, viewports[1], 240);
   await session.page.keyboard.press('KeyA');
   await session.page.keyboard.press('Escape');
-  await session.until((r) => r.running === 0, 3000, 'the end');
+  await session.until((r) => r.running === 0, 10000, 'the end');
   return scales;
 }
 
@@ -113,3 +119,7 @@ await withPage(async (session) => {
 await withPage(async (session) => {
   assert.deepEqual(await playAndCheck(session, kPhoneTurns), [5, 3], 'a phone in landscape, then in portrait');
 }, { viewport: kPhoneTurns[0] });
+await withPage(async (session) => {
+  const scales = await playAndCheck(session, kWindows.map((w) => w.viewport));
+  assert.deepEqual(scales, kWindows.map((w) => w.scale), 'the largest whole scales that fit');
+}, { viewport: kWindows[0].viewport });

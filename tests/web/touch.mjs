@@ -4,7 +4,7 @@
 // itself after a while or at the next tap; two fingers together show the
 // hidden picture.
 import assert from 'node:assert/strict';
-import { withPage, pause } from './support/page.mjs';
+import { withPage } from './support/page.mjs';
 
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kHidden = 'picture:0';
@@ -54,15 +54,13 @@ await withPage(async (session) => {
   await tapAt(session, '#screen');
   assert.ok(await barShown(session), 'a tap shows the bar');
   await checkBarButtons(session);
-  await pause(5000);
-  assert.ok(!(await barShown(session)), 'the bar hides itself');
+  await session.page.waitForSelector('#bar', { hidden: true, timeout: 10000 });   // the bar hides itself
   await tapAt(session, '#screen');
   await tapAt(session, '#screen');
   assert.ok(!(await barShown(session)), 'a second tap hides the bar');
 
   await twoFingerTap(session);
-  await pause(500);
-  assert.equal(await session.canvasNow(), kHidden, 'two fingers show the hidden picture');
+  await session.untilCanvasShows(kHidden, 10000);
   assert.ok(!(await barShown(session)), 'two fingers are no tap');
 
   await tapAt(session, '#screen');

@@ -18,7 +18,9 @@ export function launchBrowser(name, env = {}) {
   const common = { headless: true, env: { ...process.env, ...env }, defaultViewport: null };
   if (name === 'chromium') {
     return puppeteer.launch({ ...common, browser: 'chrome',
-      executablePath: process.env.POMELIRA_CHROMIUM || '/usr/bin/chromium', args: kChromiumFlags });
+      executablePath: process.env.POMELIRA_CHROMIUM || '/usr/bin/chromium', args: kChromiumFlags,
+      // The driver mutes chromium by default: its sound would never reach the sink.
+      ignoreDefaultArgs: ['--mute-audio'] });
   }
   if (name === 'firefox') {
     return puppeteer.launch({ ...common, browser: 'firefox',

@@ -49,6 +49,13 @@ export async function openPage(pageFile, browserName, { watch = true, viewport =
     canvasLog: () => page.evaluate(() => window.canvasLog),
     canvasNow: () => page.evaluate(() => window.canvasNow()),
     sound: () => page.evaluate(() => pomelira.sound()),
+    // The loudest sample that reaches the sound output over the next `ms`.
+    async loudestOver(ms) {
+      const from = Date.now();
+      await pause(ms);
+      return sink.loudestSince(from);
+    },
+    loudestSince: (time) => sink.loudestSince(time),
     isVisible: (selector) => page.$eval(selector, (e) => e.checkVisibility()),
     // Waits until the program's reading passes the test, polling every 50 ms.
     async until(test, timeoutMs, what) {
@@ -57,6 +64,16 @@ export async function openPage(pageFile, browserName, { watch = true, viewport =
         const reading = await page.evaluate(() => pomelira.read());
         if (test(reading)) return reading;
         if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(reading)}`);
+        await pause(50);
+      }
+    },
+    // Waits until the canvas shows `what` (as the watcher names it).
+    async untilCanvasShows(what, timeoutMs) {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const now = await page.evaluate(() => window.canvasNow());
+        if (now === what) return;
+        if (Date.now() > end) throw new Error(`timed out waiting for the canvas to show ${what}: it shows ${now}`);
         await pause(50);
       }
     },
