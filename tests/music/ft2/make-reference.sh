@@ -24,7 +24,7 @@ grep -v "^#" "$here/criteria.txt" | while read -r module criterion span _; do
   while kill -0 $pid 2>/dev/null; do
     if [ "$(stat -c %s "$work/r/m.xm.wav" 2>/dev/null || echo 0)" -gt $((44 + (seconds + 1) * 176400)) ] ||
       [ $((SECONDS - started)) -gt 300 ]; then
-      kill -TERM $pid
+      kill -TERM $pid 2>/dev/null || true
       break
     fi
     sleep 0.05
