@@ -238,7 +238,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
       globalVolume_ = up ? std::min(globalVolume_ + up, 64) : std::max(globalVolume_ - down, 0);
       break;
     }
-    case Effect::kKeyOff: if ((tick_ & 31) == (p & 15)) KeyOff(ch); break;
+    case Effect::kKeyOff: if ((tick_ & 31) == (p & 31)) KeyOff(ch); break;
     case Effect::kPanningSlide: {
       const int right = ch.panningSlide >> 4, left = ch.panningSlide & 15;
       SetPanning(ch, right ? std::min(ch.panning + right, 255) : std::max(ch.panning - left, 0));

@@ -9,6 +9,29 @@
 #include "music/XmPlayer.h"
 
 namespace engine {
+namespace {
+
+// The tracker's volume, 0..256, in its own integer steps: a quiet note loses
+// its low bits here.
+int TrackerVolume(int volume, bool envelope, int envelopeVolume, int fadeout, int globalVolume) {
+  const int v = envelope ? ((envelopeVolume / kEnvelopeOne) * volume * fadeout) >> 18 : ((volume << 4) * fadeout) >> 16;
+  return (v * globalVolume) >> 7;
+}
+
+// Its mixer plays one step less than that (0..255), so volume 1 comes out
+// at three quarters of a true 1/64.
+double MixerLevel(int trackerVolume) { return trackerVolume > 0 ? (trackerVolume - 1) / 255.0 : 0.0; }
+
+// The panning envelope swings around the channel's panning within the room
+// left to either side, rounded down; the sum is a byte, so a swing that
+// reaches 256 wraps round to hard left, as in the tracker.
+int TrackerPanning(int panning, int envelopePanning) {
+  const int room = 128 - std::abs(panning - 128);
+  const int swing = ((envelopePanning - 32 * kEnvelopeOne) * room * 8) >> 16;
+  return (panning + swing) & 0xFF;
+}
+
+}  // namespace
 
 // The sweep grows the depth only while the key is down; a key-off during the
 // sweep leaves a depth of one sweep step.
@@ -51,22 +74,23 @@ void Player::UpdateChannelOutput(int c, ChannelState& ch) {
   if (!ch.sample) return;
   // A tremor that ends while off keeps the channel silent until its volume is set.
   const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
-  const double level = volume / 64.0 * envelopeVolume / (64.0 * kEnvelopeOne) * ch.fadeout / static_cast<double>(kFadeoutFull) *
-                       globalVolume_ / 64.0;
-  const int base = ch.voicePanning;
-  int pan = base + (envelopePanning - 32 * kEnvelopeOne) * (128 - std::abs(base - 128)) / (32 * kEnvelopeOne);
-  pan = std::clamp(pan, 0, 255);
-  pan = 128 + (pan - 128) * panSeparation_ / 100;
+  const bool volumeEnvelope = ins && ins->volumeEnvelope.enabled;
+  const double level = MixerLevel(TrackerVolume(volume, volumeEnvelope, envelopeVolume, ch.fadeout, globalVolume_));
+  const int pan = 128 + (TrackerPanning(ch.voicePanning, envelopePanning) - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);
   int period = ch.arpeggioRelocates ? periods_.Relocate(ch.period, ch.arpeggioSemitones, ch.finetune) : ch.period + ch.periodDelta;
   period = UnsignedPeriod(period) + autoVibrato;
   // Past the top of the table the tracker's auto-vibrato gives period 0: silence.
-  const double frequency = period > kMaxPeriod && autoVibrato ? 0.0 : periods_.Frequency(period);
+  if (period > kMaxPeriod && autoVibrato) period = 0;
+  // The linear mixer plays the tracker's own steps; the others keep the exact pitch.
+  const std::int64_t step = mixer_.interpolation() == Interpolation::kLinear
+                                ? static_cast<std::int64_t>(periods_.TrackerStep(period, rate_)) << 16
+                                : mixer_.StepFor(periods_.Frequency(period));
   const double gain = level * channelGain_;
   // As in the tracker, a volume that slides (envelope, fade-out, slide,
   // tremolo, panning) glides over the whole tick; one that jumps takes 5 ms.
-  mixer_.Update(c, frequency, static_cast<float>(gain * left), static_cast<float>(gain * right), ch.volumeJumps || settingsChanged_,
-                TickFrames());
+  mixer_.UpdateStep(c, step, static_cast<float>(gain * left), static_cast<float>(gain * right), ch.volumeJumps || settingsChanged_,
+                    TickFrames());
   ch.volumeJumps = false;
 }
 

@@ -13,7 +13,9 @@
 namespace engine {
 namespace {
 
-constexpr std::int64_t kOne = std::int64_t{1} << 32;
+// The tracker's positions have sixteen fractional bits: its backward run
+// mirrors them, which moves them by one of those steps.
+constexpr std::int64_t kMirrorNudge = std::int64_t{1} << 16;
 
 inline std::int64_t Frames(std::uint32_t n) { return static_cast<std::int64_t>(n) << 32; }
 
@@ -25,16 +27,14 @@ void Mixer::Reset(std::uint32_t rate) {
   // A note starts, and a volume that jumps or a note that is cut gets there,
   // in 5 ms: the tracker's quick ramp, as the FT2 recording in PatternDelays
   // shows (its key-offs are silent a quarter of a tick in).
-  attackLength_ = std::max(8, static_cast<int>(rate_ / 200));
-  rampLength_ = attackLength_;
+  declickFrames_ = std::max(8, static_cast<int>(rate_ / 200));
 }
 
 void Mixer::StartRamp(MixerVoice& v, float left, float right, int frames) {
   v.targetLeft = left;
   v.targetRight = right;
   v.rampFrames = frames;
-  v.glide = frames > rampLength_;
-  v.starting = false;
+  v.glide = frames > declickFrames_;
   v.rampLeft = (left - v.gainLeft) / static_cast<float>(frames);
   v.rampRight = (right - v.gainRight) / static_cast<float>(frames);
 }
@@ -44,7 +44,7 @@ void Mixer::Cut(int channel) {
   if (!v.active) return;
   MixerVoice& ghost = voices_[Slot(channel) + 1];
   ghost = v;
-  StartRamp(ghost, 0, 0, rampLength_);
+  StartRamp(ghost, 0, 0, declickFrames_);
   ghost.stopAfterRamp = true;
   v.active = false;
   v.gainLeft = v.gainRight = 0;
@@ -65,23 +65,28 @@ void Mixer::Trigger(int channel, const std::int16_t* pcm, const Sample& sample, 
   v.loopEnd = sample.loopStart + sample.loopLength;
   v.position = Frames(start);
   v.active = true;
-  v.starting = true;
+}
+
+std::int64_t Mixer::StepFor(double frequency) const {
+  // Capped at 2^16 frames a step: far above any audible pitch, and no overflow.
+  return static_cast<std::int64_t>(std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0);
 }
 
 void Mixer::Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames) {
+  UpdateStep(channel, StepFor(frequency), left, right, jump, glideFrames);
+}
+
+void Mixer::UpdateStep(int channel, std::int64_t step, float left, float right, bool jump, std::uint32_t glideFrames) {
   MixerVoice& v = voices_[Slot(channel)];
   if (!v.active) {
     v.targetLeft = left;
     v.targetRight = right;
     return;
   }
-  // Capped at 2^16 frames a step: far above any audible pitch, and no overflow.
-  const double step = std::min(std::max(0.0, frequency) / rate_, 65536.0) * 4294967296.0;
-  v.step = static_cast<std::int64_t>(step);
+  v.step = std::clamp<std::int64_t>(step, 0, std::int64_t{65536} << 32);
   // Most ticks leave a note's level alone; only a change needs a glide.
   if (v.rampFrames > 0 || left != v.gainLeft || right != v.gainRight) {
-    const int jumpLength = v.starting ? attackLength_ : rampLength_;
-    StartRamp(v, left, right, jump ? jumpLength : static_cast<int>(std::max<std::uint32_t>(glideFrames, 1)));
+    StartRamp(v, left, right, jump ? declickFrames_ : static_cast<int>(std::max<std::uint32_t>(glideFrames, 1)));
   }
 }
 
@@ -92,17 +97,17 @@ bool Mixer::Wrap(MixerVoice& v) {
     if (v.position >= end) v.position = start + (v.position - end) % span;
     return true;
   }
-  // A ping-pong cycle is twice the loop, both ends played twice over: going
-  // back, the position runs down to one frame before the loop start (the
-  // mirror of the frame past its end). Unfold the position onto that cycle,
-  // wrap it, and fold it back.
+  // A ping-pong position turns at the loop's ends themselves, as the
+  // tracker turns it: going back it mirrors the position about the loop end,
+  // less one 65536th of a frame, and runs down to the loop start. Unfold the
+  // position onto the cycle of twice the loop, wrap it, and fold it back.
   if (!v.backwards && v.position < end) return true;
-  if (v.backwards && v.position > start - kOne) return true;
+  if (v.backwards && v.position > start - kMirrorNudge) return true;
   const std::int64_t cycle = 2 * span;
-  std::int64_t unfolded = v.backwards ? cycle - kOne - (v.position - start) : v.position - start;
+  std::int64_t unfolded = v.backwards ? cycle - kMirrorNudge - (v.position - start) : v.position - start;
   unfolded %= cycle;
   v.backwards = unfolded >= span;
-  v.position = v.backwards ? start + cycle - kOne - unfolded : start + unfolded;
+  v.position = v.backwards ? start + cycle - kMirrorNudge - unfolded : start + unfolded;
   return true;
 }
 
@@ -352,7 +357,7 @@ void Mixer::MixVoice(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
     if (v.step == 0) {
       room = frames;
     } else if (v.backwards) {
-      room = (v.position - (Frames(v.loopStart) - kOne) - 1) / v.step + 1;
+      room = (v.position - (Frames(v.loopStart) - kMirrorNudge) - 1) / v.step + 1;
     } else {
       const std::int64_t end = Frames(v.loop == LoopType::kNone ? v.length : v.loopEnd);
       room = (end - v.position + v.step - 1) / v.step;

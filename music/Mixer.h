@@ -26,7 +26,6 @@ struct MixerVoice {
   float rampLeft = 0, rampRight = 0;
   int rampFrames = 0;
   bool glide = false;  // the ramp spans a tick: it may move in small steps
-  bool starting = false;  // triggered, not yet given its level
   bool stopAfterRamp = false;
 };
 
@@ -43,6 +42,9 @@ class Mixer {
   // Pitch and gains for the coming tick. Gains glide there to avoid clicks:
   // over `glideFrames`, or over the short declicking ramp when they jump.
   void Update(int channel, double frequency, float left, float right, bool jump, std::uint32_t glideFrames);
+  // The same with the step given: 32.32 fixed point, in frames per output frame.
+  void UpdateStep(int channel, std::int64_t step, float left, float right, bool jump, std::uint32_t glideFrames);
+  std::int64_t StepFor(double frequency) const;
   bool IsActive(int channel) const { return voices_[Slot(channel)].active; }
 
   // Adds `frames` stereo frames into `out` (interleaved left, right).
@@ -60,8 +62,8 @@ class Mixer {
 
   std::array<MixerVoice, kMaxChannels * 2> voices_{};
   std::uint32_t rate_ = 44100;
-  int rampLength_ = 64;
-  int attackLength_ = 32;
+  // The quick ramp of a note's start, a jump in volume and a cut: 5 ms.
+  int declickFrames_ = 44100 / 200;
   Interpolation interpolation_ = Interpolation::kCubic;
 };
 

@@ -39,6 +39,16 @@ constexpr std::array<int, kAmigaEntries> BuildAmigaTable() {
 
 constexpr std::array<int, kAmigaEntries> kAmigaPeriods = BuildAmigaTable();
 
+// 2^(i / 768) for one octave, Q24, rounded: the tracker's table for the linear periods.
+struct OctaveSteps {
+  std::array<std::int64_t, 768> q24{};
+  OctaveSteps() {
+    for (std::size_t i = 0; i < q24.size(); ++i) q24[i] = std::llround(16777216.0 * std::exp2(static_cast<double>(i) / 768.0));
+  }
+};
+
+const OctaveSteps kOctaveSteps;
+
 }  // namespace
 
 // The tracker's note table, in sixteenths of a semitone: entry 16 is C-0
@@ -84,6 +94,23 @@ double PeriodTable::Frequency(int period) const {
   const int index = (9216 - period) & 0xFFFF;
   const int shift = (14 - index / 768) & 31;
   return std::ldexp(8363.0 * std::exp2((index % 768) / 768.0), 8 - shift);
+}
+
+// As the tracker works it out: a rate factor rounded to an integer, the
+// octave's step cut to 16.16, then shifted down per octave with the low bits
+// lost; the Amiga step is one integer division.
+std::uint32_t PeriodTable::TrackerStep(int period, std::uint32_t rate) const {
+  period &= 0xFFFF;
+  if (period == 0 || rate == 0) return 0;
+  if (!linear_) {
+    const auto factor = static_cast<std::uint32_t>(std::lround(65536.0 * 1712.0 / rate * 8363.0));
+    return factor / static_cast<std::uint32_t>(period);
+  }
+  const auto factor = std::llround(256.0 * 65536.0 / rate * 8363.0);
+  const int index = (9216 - period) & 0xFFFF;
+  const int shift = (14 - index / 768) & 31;
+  const auto step = static_cast<std::uint32_t>((kOctaveSteps.q24[static_cast<std::size_t>(index % 768)] * factor) >> 24);
+  return step >> shift;
 }
 
 }  // namespace engine

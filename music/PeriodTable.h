@@ -1,6 +1,7 @@
 // The tracker's periods: its note table (linear or Amiga), the
 // period-to-frequency conversion, and how a period slides and wraps.
 #pragma once
+#include <cstdint>
 
 namespace engine {
 
@@ -28,6 +29,10 @@ class PeriodTable {
   int NotePeriod(int note, int finetune) const;
   int Relocate(int period, int semitones, int finetune) const;
   double Frequency(int period) const;
+  // The tracker's own sample step for a period at an output rate: 16.16
+  // fixed point, cut (not rounded) at each of its steps, so low notes play
+  // a little flat. Zero for period 0.
+  std::uint32_t TrackerStep(int period, std::uint32_t rate) const;
 
  private:
   bool linear_;

@@ -13,14 +13,24 @@ std::uint64_t Fingerprint(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// Mixes one part of the state in; never kPlainState, so a loop or a break
+// row is never taken for none.
+std::uint64_t AddPart(std::uint64_t state, std::uint64_t part) { return Fingerprint(state ^ Fingerprint(part + 1)) | 1; }
+
+// Channels are numbered below 256: this tag keeps a break row apart from any channel's loop.
+constexpr std::uint64_t kBreakRowTag = std::uint64_t{1} << 24;
+
 }  // namespace
 
 std::uint64_t AddChannelLoop(std::uint64_t state, int channel, int loopRow, int counter) {
   if (loopRow == 0 && counter == 0) return state;
-  const auto loop = (static_cast<std::uint64_t>(channel & 0xFF) << 16) | (static_cast<std::uint64_t>(loopRow & 0xFF) << 8) |
-                    static_cast<std::uint64_t>(counter & 0xFF);
-  // Never kNoLoop, so a loop is never taken for none.
-  return Fingerprint(state ^ Fingerprint(loop + 1)) | 1;
+  return AddPart(state, (static_cast<std::uint64_t>(channel & 0xFF) << 16) |
+                            (static_cast<std::uint64_t>(loopRow & 0xFF) << 8) | static_cast<std::uint64_t>(counter & 0xFF));
+}
+
+std::uint64_t AddBreakRow(std::uint64_t state, int row) {
+  if (row == 0) return state;
+  return AddPart(state, kBreakRowTag | static_cast<std::uint64_t>(row & 0xFF));
 }
 
 void RowVisits::Clear() {
@@ -31,7 +41,7 @@ void RowVisits::Clear() {
 
 bool RowVisits::Visit(int order, int row, std::uint64_t loopState) {
   const auto where = (static_cast<std::uint64_t>(order & 0xFF) << 8) | static_cast<std::uint64_t>(row & 0xFF);
-  if (loopState == kNoLoop) {
+  if (loopState == kPlainState) {
     const bool seen = plain_.test(where);
     plain_.set(where);
     return seen;

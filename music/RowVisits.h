@@ -13,8 +13,9 @@ namespace engine {
 class RowVisits {
  public:
   // The state of a row start with no loop counting, no loop row that may
-  // still be read and no break row left behind.
-  static constexpr std::uint64_t kNoLoop = 0;
+  // still be read and no break row left behind: what AddChannelLoop and
+  // AddBreakRow start from.
+  static constexpr std::uint64_t kPlainState = 0;
 
   void Clear();
   // Records the start of (order, row) in the given loop state; true when that
@@ -34,8 +35,10 @@ class RowVisits {
 };
 
 // Folds one channel's pattern loop (the row it goes back to and its counter)
-// into a row state (start from RowVisits::kNoLoop); a channel with both at 0
-// leaves it unchanged.
+// into a row state; a channel with both at 0 leaves it unchanged.
 std::uint64_t AddChannelLoop(std::uint64_t state, int channel, int loopRow, int counter);
+// Folds the row a loop left behind for the next pattern into a row state;
+// row 0 (none left behind) leaves it unchanged.
+std::uint64_t AddBreakRow(std::uint64_t state, int row);
 
 }  // namespace engine

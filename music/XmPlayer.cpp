@@ -35,7 +35,7 @@ void Player::Reset() {
   order_ = row_ = 0;
   pattern_ = module_ ? module_->orders[0] : 0;
   visits_.Clear();
-  visits_.Visit(0, 0, RowVisits::kNoLoop);
+  visits_.Visit(0, 0, RowVisits::kPlainState);
   const Interpolation keep = mixer_.interpolation();
   mixer_.Reset(rate_);
   mixer_.SetInterpolation(keep);
@@ -56,7 +56,7 @@ bool Player::SetPosition(int order, int row, bool resetState) {
   breakRow_ = 0;
   songEnded_ = false;
   visits_.Clear();
-  visits_.Visit(order, row, RowState());
+  visits_.Visit(order, row, LoopStateFingerprint());
   tickFramesLeft_ = 0;
   return true;
 }
@@ -146,7 +146,9 @@ void Player::EnterOrder(int order, int row) {
   if (order >= module_->songLength) order = module_->restartPosition;
   order_ = order;
   pattern_ = module_->orders[static_cast<std::size_t>(order)];
-  row_ = row < module_->RowsOf(pattern_) ? row : 0;
+  // A row left behind past the end of this pattern is played all the same, as
+  // the tracker plays it: one row with nothing in it, then the next order.
+  row_ = row;
 }
 
 // As the tracker does it, a pattern loop and a break share one "next row":
@@ -161,21 +163,21 @@ void Player::AdvanceRow() {
     EnterOrder(jumpOrderSet_ ? jumpOrder_ : order_ + 1, row);
   }
   jumpPending_ = jumpOrderSet_ = loopPending_ = false;
-  if (visits_.Visit(order_, row_, RowState())) songEnded_ = true;
+  if (visits_.Visit(order_, row_, LoopStateFingerprint())) songEnded_ = true;
 }
 
 // Everything at a row start that decides which rows come next: each
 // channel's loop counter and the row its loop goes back to, and the row a
 // loop left behind for the next pattern. (A jump, a break or a pattern delay
 // is set and spent within one row.)
-std::uint64_t Player::RowState() const {
-  std::uint64_t state = RowVisits::kNoLoop;
+std::uint64_t Player::LoopStateFingerprint() const {
+  std::uint64_t state = RowVisits::kPlainState;
   for (int c = 0; c < module_->channels; ++c) {
     const ChannelState& ch = channels_[static_cast<std::size_t>(c)];
     const int loopRow = ch.loopRow != 0 && LoopRowMayBeRead(c) ? ch.loopRow : 0;
     state = AddChannelLoop(state, c, loopRow, ch.loopCount);
   }
-  return AddChannelLoop(state, kMaxChannels, breakRow_, 0);
+  return AddBreakRow(state, breakRow_);
 }
 
 // A loop row that the pattern sets anew (E60) before anything can read it

@@ -68,7 +68,7 @@ class Player {
   void StartChannelRow(int c, ChannelState& ch);
   void AdvanceRow();
   void EnterOrder(int order, int row);
-  std::uint64_t RowState() const;
+  std::uint64_t LoopStateFingerprint() const;
   bool LoopRowMayBeRead(int c) const;
   const Instrument* InstrumentOf(const ChannelState& ch) const;
 

@@ -18,6 +18,10 @@ constexpr double kLevelToleranceDb = 3.0;
 // Resampling and sample boundaries shift crossings by a few; a semitone is 6%.
 constexpr double kCrossingTolerance = 0.12;
 constexpr int kCrossingSlack = 3;
+// Crossings are counted past a hysteresis of at least 48: a window not well
+// above it counts more or fewer of them with its level alone, so its pitch
+// is not compared.
+constexpr float kCountableLevel = 96.0f;
 constexpr std::size_t kEndSlackWindows = 10;
 
 // A window an onset or a release only partly fills differs in level by the
@@ -187,8 +191,10 @@ Mismatch CompareRenderings(const std::vector<Window>& ours, const std::vector<Wi
     ++m.compared;
     Slack leftSlack = SlackFor(AtTransition(reference, i, LeftLevel), loudest);
     Slack rightSlack = SlackFor(AtTransition(reference, i, RightLevel), loudest);
-    leftSlack.comparePitch = leftSlack.comparePitch && !PitchMoves(reference, i, LeftPitch);
-    rightSlack.comparePitch = rightSlack.comparePitch && !PitchMoves(reference, i, RightPitch);
+    leftSlack.comparePitch = leftSlack.comparePitch && !PitchMoves(reference, i, LeftPitch) &&
+                             std::min(a.rmsLeft, b.rmsLeft) >= kCountableLevel;
+    rightSlack.comparePitch = rightSlack.comparePitch && !PitchMoves(reference, i, RightPitch) &&
+                              std::min(a.rmsRight, b.rmsRight) >= kCountableLevel;
     const bool left = leftHeard && Differ(a.rmsLeft * gain, b.rmsLeft, a.crossingsLeft, b.crossingsLeft, leftSlack);
     const bool right = rightHeard && Differ(a.rmsRight * gain, b.rmsRight, a.crossingsRight, b.crossingsRight, rightSlack);
     if (left || right) {

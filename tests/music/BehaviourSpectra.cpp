@@ -126,7 +126,8 @@ bool ReadSide(std::istream& in, Spectrum& s) {
   char colon = 0;
   float m = 0;
   while (fields >> bin >> colon >> m) s.bins.emplace_back(bin, m / 1000);
-  return true;
+  // A line cut short or spoiled stops before its end.
+  return fields.eof() && !in.eof();
 }
 
 }  // namespace
@@ -174,17 +175,20 @@ bool WriteSpectra(const std::string& path, const Spectra& s) {
   return std::fclose(f) == 0;
 }
 
+// Every line ends with a newline and every block has both sides: a file cut
+// anywhere, or an empty one, is refused, so a comparison can never pass on
+// nothing.
 bool ReadSpectra(const std::string& path, Spectra& s) {
   std::ifstream in(path);
   if (!in) return false;
   s = {};
-  Spectrum left, right;
-  while (ReadSide(in, left) && ReadSide(in, right)) {
+  while (in.peek() != std::char_traits<char>::eof()) {
+    Spectrum left, right;
+    if (!ReadSide(in, left) || !ReadSide(in, right)) return false;
     s.left.push_back(std::move(left));
     s.right.push_back(std::move(right));
-    left = right = {};
   }
-  return true;
+  return !s.left.empty();
 }
 
 }  // namespace behaviour

@@ -1,6 +1,7 @@
-// Plays the FT2 behaviour modules and judges each the way its author meant it
-// to be heard: both sides alike, (almost) silent, or like a reference
-// player's rendering. Prints one line per module.
+// Plays the FT2 behaviour modules, with the linear mixer that plays as the
+// tracker does, and judges each against the tracker's own rendering (or, where
+// its author built it so, by both sides alike or by silence). Prints one line
+// per module.
 //
 //   music_behaviour_suite DIR            judge every module listed in DIR/criteria.txt
 //   music_behaviour_suite --figures IN.wav OUT.txt
@@ -35,8 +36,11 @@ constexpr double kMismatchAllowed = 0.05;
 // one onset a window late shows in two or three of them.
 constexpr double kBlockMismatchAllowed = 0.06;
 
-bool CloseEnough(const behaviour::Mismatch& m) {
-  return m.compared > 0 && (m.Fraction() <= kMismatchAllowed || m.differing <= 1);
+// `silentMatches`: a rendering that stays silent wherever its reference does
+// (nothing heard on either) passes; otherwise a comparison of nothing fails.
+bool CloseEnough(const behaviour::Mismatch& m, bool silentMatches = false) {
+  if (m.compared == 0) return silentMatches;
+  return m.Fraction() <= kMismatchAllowed || m.differing <= 1;
 }
 bool SpectraCloseEnough(const behaviour::Mismatch& m) {
   return m.Fraction() <= kBlockMismatchAllowed || m.differing <= 1;
@@ -61,7 +65,9 @@ std::string SpectraPath(std::string figuresPath) {
 // The loudest 20 ms a "silent" module may reach: ramps leave small pops.
 constexpr float kSilentLevel = 400.0f;
 
-enum class Criterion { kSides, kSilence, kReference };
+// kEndless: a reference for a song the tracker plays for ever; ours plays on
+// past where it sees the song start over, for as long as the reference.
+enum class Criterion { kSides, kSilence, kReference, kEndless };
 
 struct Entry {
   std::string module;
@@ -70,7 +76,10 @@ struct Entry {
 };
 
 const std::map<std::string, Criterion> kCriterionNames = {
-    {"sides", Criterion::kSides}, {"silence", Criterion::kSilence}, {"reference", Criterion::kReference}};
+    {"sides", Criterion::kSides},
+    {"silence", Criterion::kSilence},
+    {"reference", Criterion::kReference},
+    {"endless", Criterion::kEndless}};
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
@@ -130,12 +139,13 @@ bool ReadWav(const std::string& path, std::vector<std::int16_t>& stereo) {
   return false;
 }
 
-bool RenderModule(const std::string& path, Heard& heard) {
+bool RenderModule(const std::string& path, const Entry& e, Heard& heard) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   engine::Module module;
   if (!engine::LoadModule(bytes.data(), bytes.size(), module).ok) return false;
-  const Rendering r = RenderSong(module, 44100, engine::Interpolation::kCubic, true, kMaxSeconds);
+  const double seconds = e.seconds > 0 ? e.seconds : kMaxSeconds;
+  const Rendering r = RenderSong(module, 44100, engine::Interpolation::kLinear, true, seconds, e.criterion == Criterion::kEndless);
   heard = Hear(r.stereo.data(), r.stereo.size() / 2);
   return true;
 }
@@ -147,16 +157,26 @@ struct Verdict {
   std::vector<std::size_t> blocks;   // the spectral blocks that differ
 };
 
-Verdict Combine(const behaviour::Mismatch& w, const behaviour::Mismatch& s) {
+Verdict Combine(const behaviour::Mismatch& w, const behaviour::Mismatch& s, bool silentMatches = false) {
   char text[128];
   std::snprintf(text, sizeof text, "%d of %d windows differ, %d of %d blocks", w.differing, w.compared, s.differing,
                 s.compared);
-  return {CloseEnough(w) && SpectraCloseEnough(s), text, w.windows, s.windows};
+  return {CloseEnough(w, silentMatches) && SpectraCloseEnough(s), text, w.windows, s.windows};
 }
 
 void KeepStart(std::vector<behaviour::Window>& w, double seconds) {
   const auto windows = static_cast<std::size_t>(seconds * 44100 / behaviour::kWindowFrames);
   if (seconds > 0 && w.size() > windows) w.resize(windows);
+}
+
+// Whether a reference's spectra cover the rendering its figures cover: its
+// last window may be short, so the frames lie within one window.
+bool SpectraSpanFigures(std::size_t blocks, std::size_t windows) {
+  const auto blocksOf = [](std::size_t frames) {
+    return frames < behaviour::kBlockFrames ? 0 : (frames - behaviour::kBlockFrames) / behaviour::kBlockHop + 1;
+  };
+  if (windows == 0) return false;
+  return blocks >= blocksOf((windows - 1) * behaviour::kWindowFrames + 1) && blocks <= blocksOf(windows * behaviour::kWindowFrames);
 }
 
 Verdict Judge(const std::string& dir, const Entry& e, Heard heard) {
@@ -172,17 +192,28 @@ Verdict Judge(const std::string& dir, const Entry& e, Heard heard) {
     }
     case Criterion::kSides:
       return Combine(behaviour::CompareSides(ours), behaviour::CompareSpectraSides(heard.spectra));
-    case Criterion::kReference: {
+    case Criterion::kReference:
+    case Criterion::kEndless: {
       std::vector<behaviour::Window> reference;
       if (!behaviour::ReadFigures(dir + "/reference/" + e.module + ".txt", reference)) return {false, "no reference", {}, {}};
-      KeepStart(reference, e.seconds);
       behaviour::Spectra spectra;
-      if (!behaviour::ReadSpectra(SpectraPath(dir + "/reference/" + e.module + ".txt"), spectra)) {
-        return {false, "no reference spectra", {}, {}};
+      if (!behaviour::ReadSpectra(SpectraPath(dir + "/reference/" + e.module + ".txt"), spectra) ||
+          !SpectraSpanFigures(spectra.left.size(), reference.size())) {
+        return {false, "no reference spectra, or cut short", {}, {}};
       }
+      KeepStart(reference, e.seconds);
       behaviour::KeepStart(spectra, e.seconds);
+      if (e.criterion == Criterion::kEndless) {
+        // The tracker's rendering of a song without an end was cut somewhere: judge up to there.
+        ours.resize(std::min(ours.size(), reference.size()));
+        behaviour::KeepStart(heard.spectra, static_cast<double>(reference.size() * behaviour::kWindowFrames) / 44100);
+      }
       const double gain = behaviour::GainRatio(ours, reference);
-      return Combine(behaviour::CompareRenderings(ours, reference), behaviour::CompareSpectra(heard.spectra, spectra, gain));
+      // A reference that is silent throughout (the module cancels itself in
+      // the tracker) is matched by silence, provided there is a rendering.
+      const bool silentMatches = !ours.empty() && !reference.empty();
+      return Combine(behaviour::CompareRenderings(ours, reference), behaviour::CompareSpectra(heard.spectra, spectra, gain),
+                     silentMatches);
     }
   }
   return {};
@@ -213,15 +244,18 @@ int RunSuite(const std::string& dir, const std::string& only, const std::string&
     if (!only.empty() && e.module != only) continue;
     Heard heard;
     Verdict v{false, "does not load", {}, {}};
-    const bool got = wavDir.empty() ? RenderModule(dir + "/" + e.module + ".xm", heard)
+    const bool got = wavDir.empty() ? RenderModule(dir + "/" + e.module + ".xm", e, heard)
                                     : ReadRendering(wavDir, e.module, heard);
     if (got) v = Judge(dir, e, std::move(heard));
     const bool expectedFailure = known.count(e.module) > 0;
-    const char* name = e.criterion == Criterion::kSides ? "sides" : e.criterion == Criterion::kSilence ? "silence" : "reference";
+    std::string name;
+    for (const auto& [text, criterion] : kCriterionNames) {
+      if (criterion == e.criterion) name = text;
+    }
     std::string note;
     if (v.pass && expectedFailure) note = "  <- passes now: take it off known-failures.txt";
     if (!v.pass && !expectedFailure) note = "  <- NEW FAILURE";
-    std::printf("%-28s %-10s %-6s %s%s\n", e.module.c_str(), name, v.pass ? "pass" : "FAIL", v.detail.c_str(), note.c_str());
+    std::printf("%-28s %-10s %-6s %s%s\n", e.module.c_str(), name.c_str(), v.pass ? "pass" : "FAIL", v.detail.c_str(), note.c_str());
     if (!only.empty()) PrintWindows(v);
     passed += v.pass;
     unexpected += v.pass == expectedFailure;

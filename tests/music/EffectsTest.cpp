@@ -62,6 +62,7 @@ TEST(ReplayerEffects, VolumeEffects) {
       {"key off without envelope", {xm::kKeyOff, 0, 0, 0, 0}, 1, 0},
       {"key off with an instrument number sounds on", {xm::kKeyOff, 1, 0, 0, 0}, 1, 64},
       {"K02 key off at tick 2", {0, 0, 0, 0x14, 0x02}, 3, 0},
+      {"K12 waits for tick 18, past this row's six", {0, 0, 0, 0x14, 0x12}, 5, 32},
       {"a note alone keeps the volume", {xm::Note("D-4"), 0, 0, 0, 0}, 1, 32},
       {"an instrument resets the volume", {0, 1, 0, 0, 0}, 1, 64},
   };

@@ -33,6 +33,34 @@ TEST(PeriodTable, LinearPeriodsAndTheirFrequencies) {
 // The Amiga table is the tracker's own, built from ProTracker's periods,
 // not an equal-tempered one: its A-4 is 1016 where equal temperament gives
 // 1018, and its odd sixteenths are means of their neighbours.
+// The tracker's 16.16 steps at 44.1 kHz: cut, never rounded, so they fall
+// short of the exact pitch by less than one step, and by most, relatively, at
+// the bottom (C-0 plays 0.1 % flat).
+TEST(PeriodTable, TrackerStepsAreCutNotRounded) {
+  const engine::PeriodTable linear(true), amiga(false);
+  struct Case {
+    const engine::PeriodTable& table;
+    int period;
+    std::uint32_t step;
+  };
+  const Case cases[] = {
+      {linear, 4608, 12428},  // C-4
+      {linear, 7680, 776},    // C-0: 776.75 exact
+      {linear, 7679, 777},    // a sixty-fourth of a semitone above C-0
+      {amiga, 1712, 12428},   // C-4
+      {linear, 0, 0},
+      {amiga, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::uint32_t step = c.table.TrackerStep(c.period, 44100);
+    EXPECT_EQ(step, c.step) << c.period;
+    if (c.period == 0) continue;
+    const double exact = c.table.Frequency(c.period) / 44100 * 65536;
+    EXPECT_LE(step, exact) << c.period;
+    EXPECT_GT(step + 1.0, exact) << c.period;
+  }
+}
+
 TEST(PeriodTable, AmigaPeriodsAreTheTrackersOwn) {
   const engine::PeriodTable amiga(false);
   struct Case {

@@ -46,7 +46,7 @@ RenderSummary RenderSongTo(const engine::Module& module, const RenderSettings& s
   std::vector<std::int32_t> mix;
   std::vector<std::int16_t> pcm;
   const auto limit = static_cast<std::uint64_t>(std::max(settings.maxSeconds, 0.0) * settings.rate);
-  while (!player->songEnded() && summary.frames < limit) {
+  while ((settings.pastSongEnd || !player->songEnded()) && summary.frames < limit) {
     const std::uint32_t frames = player->RunTick();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
     player->Mix(mix.data(), frames);
@@ -67,10 +67,10 @@ RenderSummary RenderSongTo(const engine::Module& module, const RenderSettings& s
 }
 
 Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::Interpolation interpolation, bool keepAudio,
-                     double maxSeconds) {
+                     double maxSeconds, bool pastSongEnd) {
   Rendering out;
   MemorySink sink(out, keepAudio);
-  const RenderSummary summary = RenderSongTo(module, RenderSettings{rate, interpolation, maxSeconds}, sink);
+  const RenderSummary summary = RenderSongTo(module, RenderSettings{rate, interpolation, maxSeconds, pastSongEnd}, sink);
   out.frames = summary.frames;
   out.durationMs = summary.durationMs;
   return out;

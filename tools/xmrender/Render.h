@@ -31,6 +31,7 @@ struct RenderSettings {
   std::uint32_t rate = 44100;
   engine::Interpolation interpolation = engine::Interpolation::kCubic;
   double maxSeconds = 3600;  // stops a song whose end the player cannot see
+  bool pastSongEnd = false;  // plays on where the song starts over, as the tracker does, up to maxSeconds
 };
 
 struct RenderSummary {
@@ -54,7 +55,7 @@ struct Rendering {
   std::uint64_t frames = 0;
 };
 Rendering RenderSong(const engine::Module& module, std::uint32_t rate, engine::Interpolation interpolation,
-                     bool keepAudio = true, double maxSeconds = 3600);
+                     bool keepAudio = true, double maxSeconds = 3600, bool pastSongEnd = false);
 
 bool WriteWav(const std::string& path, const std::vector<std::int16_t>& stereo, std::uint32_t rate);
 

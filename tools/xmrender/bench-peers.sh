@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # bench-peers.sh [MODULE.xm] — render speed of xmrender against openmpt123 and
 # xmp on the same module at the same class of interpolation, as real-time
-# factors (seconds of music per second of CPU) and ratios. Builds the
-# optimised host tools first; without a module it makes the benchmark module
-# at 16 and at 32 channels and measures both.
+# factors (seconds of music per second of CPU) and ratios, and at linear
+# interpolation against FastTracker 2's own replayer (ft2play, built by
+# FT2_ORACLE/build.sh, default ../shared/ft2-oracle beside the checkout) when
+# it is there. Builds the optimised host tools first; without a module it
+# makes the benchmark module at 16 and at 32 channels and measures both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 cmake --preset host-release >/dev/null
 cmake --build --preset host-release -j2 --target xmrender xmprobes >/dev/null
 bin=$root/build/host-release/tools/xmrender
+oracle=${FT2_ORACLE:-$root/../shared/ft2-oracle}
+ft2play=
+if [ -x "$oracle/build.sh" ]; then ft2play=$("$oracle/build.sh" 2>/dev/null) || ft2play=; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ $# -gt 0 ]; then
@@ -65,5 +70,13 @@ for module in "${modules[@]}"; do
     row "xmp -i $xmpi" "$peer2"
     awk -v o="$ours" -v a="$peer1" -v b="$peer2" \
       'BEGIN{printf "  speed ratio: %.2fx openmpt123, %.2fx xmp (above 1 = xmrender faster)\n", a / o, b / o}'
+    if [ $class = linear ] && [ -n "$ft2play" ]; then
+      # It writes m.xm.wav beside the module and ends where the song first comes back to its start.
+      read -r ours ft2 < <(cpu "$bin/xmrender" m.xm x.wav --interpolation linear \
+        :: env SDL_AUDIODRIVER=dummy "$ft2play" m.xm --render-to-wav)
+      row "xmrender --interpolation linear" "$ours"
+      row "ft2play --render-to-wav" "$ft2"
+      awk -v o="$ours" -v f="$ft2" 'BEGIN{printf "  speed ratio: %.2fx ft2play (above 1 = xmrender faster)\n", f / o}'
+    fi
   done
 done
