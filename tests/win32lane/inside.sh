@@ -22,8 +22,13 @@ run_test() {
   timeout -k 10 "$limit" "$@" >"$results/$name.log" 2>&1
   rc=$?
   [ "$rc" -eq 124 ] && echo "TIMEOUT after $limit s" >>"$results/$name.log"
+  # On the console too: a guest that never finishes still shows why.
+  [ "$rc" -eq 0 ] || tail -n 15 "$results/$name.log" | sed "s/^/[lane] $name: /"
   echo "$name $rc $((SECONDS - start))" >>"$results/results.txt"
   log "end $name: exit $rc after $((SECONDS - start)) s"
+  # The results so far onto their disk: a guest stopped for overrunning still
+  # reports what it finished.
+  tar -cf /dev/vdc -C "$results" --exclude=wineprefix.tar . && sync
   return 0
 }
 
@@ -31,17 +36,19 @@ export POMELIRA_WINEPREFIX=/root/wineprefix
 source "$repo/tests/harness/wine.sh"
 
 # The prefix's 32-bit half (syswow64) can come out short when the first
-# set-up runs under load; wineboot -u fills it in.
+# set-up runs under load; wineboot -u fills it in. Whole, it holds a file for
+# each of Wine's 32-bit modules (system32 has 64-bit-only ones besides).
 syswow64_short() {
-  local wow sys
+  local wow modules
   wow=$(find "$WINEPREFIX/drive_c/windows/syswow64" -type f 2>/dev/null | wc -l)
-  sys=$(find "$WINEPREFIX/drive_c/windows/system32" -type f 2>/dev/null | wc -l)
-  echo "syswow64: $wow files, system32: $sys files"
-  [ "$wow" -lt $((sys * 9 / 10)) ]
+  modules=$(find /usr/lib/i386-linux-gnu/wine/i386-windows -type f | wc -l)
+  echo "syswow64: $wow files for $modules 32-bit modules"
+  [ "$wow" -lt $((modules * 9 / 10)) ]
 }
 wine_setup() {
   local try
   pw_prefix_ensure || return 1
+  echo "[lane] prefix made after $SECONDS s" >/dev/console
   for try in 1 2 3; do
     syswow64_short || return 0
     echo "wineboot -u, try $try"
