@@ -20,6 +20,11 @@ GUEST_MIRROR=${POMELIRA_GUEST_MIRROR:-http://deb.debian.org/debian}
 GUEST_PACKAGES=(
   linux-image-amd64 wine64 wine wine32:i386 fonts-wine
   xvfb xdotool x11-utils imagemagick python3 procps
+  # What 32-bit Wine loads at run time for windows and text, which
+  # --no-install-recommends leaves out: without it a 32-bit program that
+  # creates a window ends at once with code 53, while console ones run.
+  libx11-6:i386 libxext6:i386 libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
+  libxfixes3:i386 libxinerama1:i386 libxcomposite1:i386 libxxf86vm1:i386 libfreetype6:i386 libfontconfig1:i386
 )
 GUEST_IMAGE_SIZE=6G
 

@@ -36,14 +36,14 @@ export POMELIRA_WINEPREFIX=/root/wineprefix
 source "$repo/tests/harness/wine.sh"
 
 # The prefix's 32-bit half (syswow64) can come out short when the first
-# set-up runs under load; wineboot -u fills it in. Whole, it holds a file for
-# each of Wine's 32-bit modules (system32 has 64-bit-only ones besides).
+# set-up runs under load; wineboot -u fills it in. Whole, it held 557 files
+# for Wine 8.0's 754 32-bit modules (three more wineboot -u added none).
 syswow64_short() {
   local wow modules
   wow=$(find "$WINEPREFIX/drive_c/windows/syswow64" -type f 2>/dev/null | wc -l)
   modules=$(find /usr/lib/i386-linux-gnu/wine/i386-windows -type f | wc -l)
   echo "syswow64: $wow files for $modules 32-bit modules"
-  [ "$wow" -lt $((modules * 9 / 10)) ]
+  [ "$wow" -lt $((modules * 2 / 3)) ]
 }
 wine_setup() {
   local try
