@@ -130,15 +130,21 @@ fi
 
 # The right button opens the popup menu at the click point.
 read -r x y < <(awk '$1 == "clientorigin" { split($2, p, ","); print p[1] + 100, p[2] + 80 }' <<<"$(window_state)")
+# Slow machines (an emulated CPU) take their time to open and close it: wait
+# for the state, up to 10 s.
+menu_is() {   # menu_is 0|1: the popup menu's state becomes this; its probe in $menu
+  local end=$((SECONDS + 10))
+  until menu=$(probe menu); [ "$(probe_value "$menu" menu)" = "$1" ]; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.3
+  done
+}
 xdotool mousemove "$x" "$y" click 3
-sleep 0.8
-menu=$(probe menu)
-expect "popup menu open" "$(probe_value "$menu" menu)" 1
+menu_is 1 || fail "popup menu open: got '$(probe_value "$menu" menu)', expected '1'"
 read -r mx my < <(awk '$1 == "menuat" { split($2, p, ","); print p[1], p[2] }' <<<"$menu")
 [ "$mx" = "$x" ] && [ "$my" = "$y" ] || fail "popup menu at $mx,$my, clicked at $x,$y"
 xdotool key Escape
-sleep 0.5
-expect "popup menu closed" "$(probe_value "$(probe menu)" menu)" 0
+menu_is 0 || fail "popup menu closed: got '$(probe_value "$menu" menu)', expected '0'"
 kill -0 "$DEMO_PID" 2>/dev/null || fail "the Escape that closed the menu ended the demo"
 pass "the right button opens the popup menu at the click point"
 

@@ -16,10 +16,13 @@ POMELIRA_PACKAGES=(
 # chromium and firefox-esr play it headless under the tests' driver (npm,
 # below), with sound into a private PulseAudio null sink.
 POMELIRA_WEB_PACKAGES=(emscripten chromium firefox-esr pulseaudio)
+# The 32-bit Windows lane: a Debian guest built with debootstrap into an ext4
+# image and run under QEMU's software CPU (tests/win32lane).
+POMELIRA_LANE_PACKAGES=(qemu-system-x86 debootstrap e2fsprogs)
 
 missing_packages() {
   local pkg
-  for pkg in "${POMELIRA_PACKAGES[@]}" "${POMELIRA_WEB_PACKAGES[@]}"; do
+  for pkg in "${POMELIRA_PACKAGES[@]}" "${POMELIRA_WEB_PACKAGES[@]}" "${POMELIRA_LANE_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
   done
   # npm comes with node from some sources, with Debian's npm package otherwise.
