@@ -43,8 +43,7 @@ void Player::VolumeColumnRow(ChannelState& ch) {
   switch (VolumeColumnOf(ch.cell)) {
     case VolumeColumn::kFineSlideDown: SetVolume(ch, ch.volume - x); break;
     case VolumeColumn::kFineSlideUp: SetVolume(ch, ch.volume + x); break;
-    case VolumeColumn::kVibratoSpeed: ch.vibratoSpeed = x; break;  // no memory: A0 stops it
-    case VolumeColumn::kVibrato: if (x) ch.vibratoDepth = x; break;
+    case VolumeColumn::kVibratoSpeed: if (x) ch.vibratoSpeed = x; break;
     case VolumeColumn::kSetPanning: SetPanning(ch, x * 16); break;
     default: break;
   }
@@ -55,7 +54,10 @@ void Player::VolumeColumnTick(ChannelState& ch) {
   switch (VolumeColumnOf(ch.cell)) {
     case VolumeColumn::kSlideDown: SetVolume(ch, ch.volume - x); break;
     case VolumeColumn::kSlideUp: SetVolume(ch, ch.volume + x); break;
-    case VolumeColumn::kVibrato: Vibrato(ch); break;
+    case VolumeColumn::kVibrato:
+      if (x) ch.vibratoDepth = x;
+      Vibrato(ch);
+      break;
     case VolumeColumn::kPanSlideLeft: SetPanning(ch, ch.panning < x || x == 0 ? 0 : ch.panning - x); break;  // D0: hard left
     case VolumeColumn::kPanSlideRight: SetPanning(ch, std::min(ch.panning + x, 255)); break;
     case VolumeColumn::kTonePorta: TonePorta(ch); break;
@@ -69,9 +71,7 @@ void Player::RowEffects(int c, ChannelState& ch) {
   switch (EffectOf(ch.cell)) {
     case Effect::kPortaUp: if (p) ch.portaUpSpeed = p; break;
     case Effect::kPortaDown: if (p) ch.portaDownSpeed = p; break;
-    case Effect::kVibrato: if (x) ch.vibratoSpeed = x; if (y) ch.vibratoDepth = y; break;
     case Effect::kTonePortaVolumeSlide: case Effect::kVibratoVolumeSlide: case Effect::kVolumeSlide: if (p) ch.volumeSlide = p; break;
-    case Effect::kTremolo: if (x) ch.tremoloSpeed = x; if (y) ch.tremoloDepth = y; break;
     case Effect::kSetPanning: SetPanning(ch, p); break;
     case Effect::kPositionJump:
       jumpOrder_ = p;
@@ -168,6 +168,9 @@ void Player::TonePorta(ChannelState& ch) {
   ch.periodDelta = ch.glissando ? periods_.Relocate(ch.period, 0, ch.finetune) - ch.period : 0;
 }
 
+// Vibrato and tremolo take their speed and depth on each later tick, not on
+// the first: a volume-column vibrato beside a 4xy moves first with what the
+// channel had, then the 4xy sets its own and moves again, on every tick.
 void Player::Vibrato(ChannelState& ch) {
   ch.periodDelta = ScaleWave(Waveform(ch.vibratoWave, ch.vibratoPosition, ch.vibratoPosition), ch.vibratoDepth, 5);
   ch.vibratoPosition = (ch.vibratoPosition + ch.vibratoSpeed) & 63;
@@ -218,10 +221,18 @@ void Player::TickEffects(int c, ChannelState& ch) {
     case Effect::kPortaUp: SetPeriod(ch, std::max(ch.period - ch.portaUpSpeed * 4, kMinPeriod)); break;
     case Effect::kPortaDown: SetPeriod(ch, SlidePeriodDown(ch.period, ch.portaDownSpeed * 4)); break;
     case Effect::kTonePorta: TonePorta(ch); break;
-    case Effect::kVibrato: Vibrato(ch); break;
+    case Effect::kVibrato:
+      if (x) ch.vibratoSpeed = x;
+      if (y) ch.vibratoDepth = y;
+      Vibrato(ch);
+      break;
     case Effect::kTonePortaVolumeSlide: TonePorta(ch); VolumeSlide(ch, ch.volumeSlide); break;
     case Effect::kVibratoVolumeSlide: Vibrato(ch); VolumeSlide(ch, ch.volumeSlide); break;
-    case Effect::kTremolo: Tremolo(ch); break;
+    case Effect::kTremolo:
+      if (x) ch.tremoloSpeed = x;
+      if (y) ch.tremoloDepth = y;
+      Tremolo(ch);
+      break;
     case Effect::kVolumeSlide: VolumeSlide(ch, ch.volumeSlide); break;
     case Effect::kExtended:
       if (ExtendedOf(ch.cell) == Extended::kRetrig && y && tick_ % y == 0) {
