@@ -88,7 +88,10 @@ void Player::RowEffects(int c, ChannelState& ch) {
       if (p == 0) break;
       if (p < 32) speed_ = p; else tempo_ = p;
       break;
-    case Effect::kSetGlobalVolume: globalVolume_ = std::min(p, 64); break;
+    case Effect::kSetGlobalVolume:
+      globalVolume_ = std::min(p, 64);
+      TouchVolumesFrom(c);
+      break;
     case Effect::kGlobalVolumeSlide: if (p) ch.globalVolumeSlide = p; break;
     case Effect::kSetEnvelopePosition: SetEnvelopePositions(ch, p); break;
     case Effect::kPanningSlide: if (p) ch.panningSlide = p; break;
@@ -177,6 +180,7 @@ void Player::Vibrato(ChannelState& ch) {
 }
 
 void Player::Tremolo(ChannelState& ch) {
+  ch.volumeTouched = true;
   ch.volumeDelta = ScaleWave(Waveform(ch.tremoloWave, ch.tremoloPosition, ch.vibratoPosition), ch.tremoloDepth, 6);
   ch.tremoloPosition = (ch.tremoloPosition + ch.tremoloSpeed) & 63;
 }
@@ -247,6 +251,7 @@ void Player::TickEffects(int c, ChannelState& ch) {
     case Effect::kGlobalVolumeSlide: {
       const int up = ch.globalVolumeSlide >> 4, down = ch.globalVolumeSlide & 15;
       globalVolume_ = up ? std::min(globalVolume_ + up, 64) : std::max(globalVolume_ - down, 0);
+      TouchVolumesFrom(c);
       break;
     }
     case Effect::kKeyOff: if ((tick_ & 31) == (p & 31)) KeyOff(ch); break;
@@ -266,6 +271,13 @@ void Player::TickEffects(int c, ChannelState& ch) {
       break;
     default: break;
   }
+}
+
+// A change of global volume asks every channel for its volume afresh, but
+// those to the left of `c` have handed theirs to the voice this tick already:
+// they keep the old global volume until something else asks again.
+void Player::TouchVolumesFrom(int c) {
+  for (int i = c; i < module_->channels; ++i) channels_[static_cast<std::size_t>(i)].volumeTouched = true;
 }
 
 // Effect L moves the volume envelope; the tracker moves the panning one only

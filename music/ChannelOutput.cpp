@@ -75,7 +75,11 @@ void Player::UpdateChannelOutput(int c, ChannelState& ch) {
   // A tremor that ends while off keeps the channel silent until its volume is set.
   const int volume = ch.tremorMuted ? 0 : std::clamp(ch.volume + ch.volumeDelta, 0, 64);
   const bool volumeEnvelope = ins && ins->volumeEnvelope.enabled;
-  const double level = MixerLevel(TrackerVolume(volume, volumeEnvelope, envelopeVolume, ch.fadeout, globalVolume_));
+  if (ch.volumeTouched || ch.volumeJumps || volumeEnvelope || !ch.keyOn || settingsChanged_) {
+    ch.voiceGlobalVolume = globalVolume_;
+  }
+  ch.volumeTouched = false;
+  const double level = MixerLevel(TrackerVolume(volume, volumeEnvelope, envelopeVolume, ch.fadeout, ch.voiceGlobalVolume));
   const int pan = 128 + (TrackerPanning(ch.voicePanning, envelopePanning) - 128) * panSeparation_ / 100;
   const double left = std::sqrt((256.0 - pan) / 256.0), right = std::sqrt(pan / 256.0);
   int period = ch.arpeggioRelocates ? periods_.Relocate(ch.period, ch.arpeggioSemitones, ch.finetune) : ch.period + ch.periodDelta;

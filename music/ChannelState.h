@@ -52,6 +52,11 @@ struct ChannelState {
   int loopRow = 0, loopCount = 0;
   Cell cell;            // this row's cell
   bool volumeJumps = false;  // this tick: a set volume, a note or a cut, not a slide
+  // The tracker works out a voice's volume afresh only on a tick that asks
+  // for it (a volume command, a note, an envelope, a fade-out, a change of
+  // global volume); in between the voice keeps the global volume it had.
+  bool volumeTouched = false;
+  int voiceGlobalVolume = 64;
   // The tracker hands a new panning to the voice only with a note, an
   // instrument number or a panning command; the one a delayed key-off's
   // volume column sets waits for the next of those.
@@ -64,6 +69,7 @@ inline void SetVolume(ChannelState& ch, int volume) {
   ch.volume = std::clamp(volume, 0, 64);
   ch.tremorMuted = false;
   ch.volumeDelta = 0;
+  ch.volumeTouched = true;
 }
 
 // A slide or a new note puts the period where the channel says, unbent.

@@ -86,6 +86,7 @@ class Player {
   void ExtendedRowEffect(ChannelState& ch, int x, int y);
   void VolumeColumnRow(ChannelState& ch);
   void TickEffects(int c, ChannelState& ch);
+  void TouchVolumesFrom(int c);
   void VolumeColumnTick(ChannelState& ch);
   void SetEnvelopePositions(ChannelState& ch, int tick);
   void TonePorta(ChannelState& ch);

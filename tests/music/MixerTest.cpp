@@ -113,23 +113,38 @@ TEST(Mixer, AnEnvelopeStepGlidesOverTheTick) {
   EXPECT_NEAR(f[2 * threeQuarters] / full, 0.75, 0.03);
 }
 
-TEST(Mixer, GlobalVolumeReachesChannelsToItsLeftATickLate) {
+// The tracker works a voice's volume out again only on ticks that ask for it.
+// A Gxx asks every channel, but those to its left have handed theirs over for
+// this tick already: they hear it a tick later if their envelope asks every
+// tick, and otherwise not before their volume is next set.
+TEST(Mixer, GlobalVolumeReachesAChannelWhenItsVolumeIsWorkedOutAgain) {
   struct Case {
     const char* what;
     unsigned globalChannel;  // where G00 stands on row 1
-    bool heardThroughFirstTick;
+    bool envelope;
+    bool heardThroughRow1Tick0, heardThroughRow1Tick1, heardAfterC40OnRow2;
   };
-  const Case cases[] = {{"G00 to the right", 1, true}, {"G00 on the channel itself", 0, false}};
+  const Case cases[] = {
+      {"G00 on the channel itself", 0, false, false, false, false},
+      {"G00 to the right, with a volume envelope", 1, true, true, false, false},
+      {"G00 to the right, no envelope", 1, false, true, true, false},
+  };
   for (const Case& c : cases) {
     xm::Module m = testmod::Blank(2, 4);
     m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0, 0, 0};
     m.patterns[0].At(1, c.globalChannel) = {0, 0, 0, 0x10, 0x00};
-    m.instruments.push_back(Level());
+    m.patterns[0].At(2, 0) = {0, 0, 0, 0x0C, 0x40};
+    xm::Instrument in = Level();
+    in.volumeEnvelope.enabled = c.envelope;
+    in.volumeEnvelope.points = {{0, 64}, {100, 64}};
+    m.instruments.push_back(in);
     Render r(m);
-    const auto f = r.Frames(8 * 882);
-    const int endOfRow1Tick0 = 6 * 882 + 870, endOfRow1Tick1 = 8 * 882 - 1;
-    EXPECT_EQ(f[2 * endOfRow1Tick0] > f[2 * 800] / 2, c.heardThroughFirstTick) << c.what;
-    EXPECT_EQ(f[2 * endOfRow1Tick1], 0) << c.what << ": silent by the end of the second tick";
+    const auto f = r.Frames(14 * 882);
+    const auto heard = [&](int frame) { return f[static_cast<std::size_t>(2 * frame)] > f[2 * 800] / 2; };
+    ASSERT_GT(f[2 * 800], 1000) << c.what;
+    EXPECT_EQ(heard(6 * 882 + 870), c.heardThroughRow1Tick0) << c.what;
+    EXPECT_EQ(heard(8 * 882 - 1), c.heardThroughRow1Tick1) << c.what;
+    EXPECT_EQ(heard(12 * 882 + 870), c.heardAfterC40OnRow2) << c.what;
   }
 }
 
