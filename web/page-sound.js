@@ -84,6 +84,20 @@ function PageSound(program, { onStuck, onRunning }) {
     while (schedule.length > 2 && schedule[1].at < clock - 2) schedule.shift();
   }
 
+  // Never backwards: the latency comes and goes with the audio clock.
+  function heardFramesAt(clock) {
+    if (!open || schedule.length === 0) return 0;
+    const heard = clock - latency();
+    for (let i = schedule.length - 1; i >= 0; --i) {
+      const chunk = schedule[i];
+      if (chunk.at <= heard) {
+        lastHeard = Math.max(lastHeard, chunk.frame + Math.min(kChunkFrames, Math.floor((heard - chunk.at) * rate)));
+        return lastHeard;
+      }
+    }
+    return Math.max(lastHeard, schedule[0].frame);
+  }
+
   function checkStarted() {
     startCheck = 0;
     if (!audible()) onStuck();
@@ -148,26 +162,18 @@ function PageSound(program, { onStuck, onRunning }) {
     // A second chance for a context that did not start: from a click, which
     // is what a browser that holds sound back waits for.
     retry: tryStart,
-    // Never backwards: the latency comes and goes with the audio clock.
-    heardFrames() {
-      if (!open || schedule.length === 0) return 0;
-      const heard = now() - latency();
-      for (let i = schedule.length - 1; i >= 0; --i) {
-        const chunk = schedule[i];
-        if (chunk.at <= heard) {
-          lastHeard = Math.max(lastHeard, chunk.frame + Math.min(kChunkFrames, Math.floor((heard - chunk.at) * rate)));
-          return lastHeard;
-        }
-      }
-      return Math.max(lastHeard, schedule[0].frame);
-    },
+    heardFrames() { return heardFramesAt(now()); },
     // What tools and tests may look at: the loudest sample now leaving the
     // graph, the clock, the latency, the schedule's dry spells, and how far
     // the frames heard trail the frames rendered.
     observe() {
       if (!open) return null;
-      return { peak: peakNow(), time: now(), latency: latency(), state: context ? context.state : 'silent', underruns,
-        clock: clockSource, rate, renderedFrames: streamFrames, heardFrames: this.heardFrames(), lead: nextTime - now() };
+      // One reading of the clock for all of it: the audio clock moves on
+      // between two readings, by several milliseconds when the page's
+      // thread is held up.
+      const time = now();
+      return { peak: peakNow(), time, latency: latency(), state: context ? context.state : 'silent', underruns,
+        clock: clockSource, rate, renderedFrames: streamFrames, heardFrames: heardFramesAt(time), lead: nextTime - time };
     },
   };
 }
