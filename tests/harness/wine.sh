@@ -54,7 +54,8 @@ pw_prefix_ensure() {
     if [ ! -f "$WINEPREFIX/.pomelira-ready" ]; then
       pw_log "creating Wine prefix $WINEPREFIX"
       rm -rf "$WINEPREFIX"
-      pw_bounded 120 "creating the Wine prefix (wineboot -i)" "$PW_WINE" wineboot -i 9>&- || true
+      pw_bounded "${POMELIRA_WINE_PREFIX_LIMIT:-120}" "creating the Wine prefix (wineboot -i)" \
+        "$PW_WINE" wineboot -i 9>&- || true
       pw_bounded 30 "stopping the prefix's first wineserver" "$PW_WINESERVER" -k 9>&- || true
       mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
       cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true

@@ -33,29 +33,34 @@ run_test() {
 }
 
 export POMELIRA_WINEPREFIX=/root/wineprefix
+# Under the guest's software CPU the first set-up takes minutes, not seconds.
+export POMELIRA_WINE_PREFIX_LIMIT=900
 source "$repo/tests/harness/wine.sh"
 
-# The prefix's 32-bit half (syswow64) can come out short when the first
-# set-up runs under load; wineboot -u fills it in. Whole, it held 557 files
-# for Wine 8.0's 754 32-bit modules (three more wineboot -u added none).
-syswow64_short() {
-  local wow modules
-  wow=$(find "$WINEPREFIX/drive_c/windows/syswow64" -type f 2>/dev/null | wc -l)
-  modules=$(find /usr/lib/i386-linux-gnu/wine/i386-windows -type f | wc -l)
-  echo "syswow64: $wow files for $modules 32-bit modules"
-  [ "$wow" -lt $((modules * 2 / 3)) ]
+# The prefix's 32-bit half (syswow64) is written by a 32-bit pass of
+# wineboot that, under the guest's software CPU, can still be running when
+# the prefix's first server is stopped: one set-up left 146 files for Wine's
+# 754 32-bit modules, and wineboot -u added none; another wrote all of them.
+# A 32-bit program whose module is missing there cannot start (exit code 53,
+# STATUS_DLL_NOT_FOUND). The files that pass writes are copies of the
+# modules, so the missing ones are copied here.
+# In the step's log and, as it happens, on the guest's console.
+say() { echo "$1"; echo "[lane] $1" >/dev/console; }
+wine_modules32=/usr/lib/i386-linux-gnu/wine/i386-windows
+syswow64_count() {
+  echo "syswow64: $(find "$WINEPREFIX/drive_c/windows/syswow64" -maxdepth 1 -type f | wc -l) files for" \
+    "$(find "$wine_modules32" -maxdepth 1 -type f ! -name '*.a' | wc -l) 32-bit modules"
 }
 wine_setup() {
-  local try
+  local module wow
   pw_prefix_ensure || return 1
-  echo "[lane] prefix made after $SECONDS s" >/dev/console
-  for try in 1 2 3; do
-    syswow64_short || return 0
-    echo "wineboot -u, try $try"
-    timeout -k 5 600 "$PW_WINE" wineboot -u </dev/null >/dev/null 2>&1
-    timeout -k 5 60 "$PW_WINESERVER" -w
+  wow=$WINEPREFIX/drive_c/windows/syswow64
+  say "$(syswow64_count)"
+  for module in "$wine_modules32"/*; do
+    case $module in *.a) continue ;; esac
+    [ -e "$wow/${module##*/}" ] || cp "$module" "$wow/" || return 1
   done
-  ! syswow64_short
+  say "after filling in, $(syswow64_count)"
 }
 
 # The song as the demo's engine renders it: the same bytes as the 64-bit exe's.
@@ -92,8 +97,9 @@ pw_session_begin
 export POMELIRA_WINE_TIMEOUT=600
 
 # The Windows-side unit tests, each in the folder ctest runs it from.
+# Wine's own errors go into each log: a program that cannot start says why.
 while read -r name exe dir; do
-  run_test "win32_$name" 900 bash -c 'cd "$1" && shift && exec "$@"' - "$dir" "$repo/tests/harness/wine-run" "$exe"
+  WINEDEBUG=err+all run_test "win32_$name" 900 bash -c 'cd "$1" && shift && exec "$@"' - "$dir" "$repo/tests/harness/wine-run" "$exe"
 done <"$lane/unit-tests"
 
 step win32_song_reference 1000 song_reference
