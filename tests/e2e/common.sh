@@ -23,10 +23,15 @@ e2e_end() {
 }
 trap e2e_end EXIT
 
+# How much longer than on this machine to wait for a state: a guest with an
+# emulated CPU, where each probe is a Wine start of seconds, sets it above 1.
+E2E_PATIENCE=${POMELIRA_E2E_PATIENCE:-1}
+patient() { echo $(($1 * E2E_PATIENCE)); }   # patient SECONDS: the bound, scaled
+
 fail() { echo "FAIL: $*"; exit 1; }
 pass() { echo "ok: $*"; }
 
-probe() { pw_run 20 "$E2E_PROBE" "$@" | tr -d '\r'; }
+probe() { pw_run "$(patient 20)" "$E2E_PROBE" "$@" | tr -d '\r'; }
 # The value after "KEY ID" (or after "KEY") in a probe's output.
 probe_value() {   # probe_value OUTPUT KEY [ID]
   if [ $# -eq 3 ]; then awk -v k="$2" -v i="$3" '$1 == k && $2 == i { print $3; exit }' <<<"$1"
@@ -43,7 +48,7 @@ start_demo() {
   pw_start "$E2E_EXE"
   popd >/dev/null
   DEMO_PID=$PW_LAST_PID
-  pw_find_window '^Pomelira / bLIX$' 30 >/dev/null || fail "the setup dialog did not open"
+  pw_find_window '^Pomelira / bLIX$' "$(patient 30)" >/dev/null || fail "the setup dialog did not open"
   sleep 0.5
 }
 
@@ -82,5 +87,5 @@ choose_fullscreen_mode() {   # choose_fullscreen_mode RESOLUTION_LABEL DEPTH_LAB
 }
 
 # Waits for the demo process; its exit code lands in PW_EXIT_CODE.
-wait_demo() { pw_wait "$DEMO_PID" "${1:-30}"; }
+wait_demo() { pw_wait "$DEMO_PID" "$(patient "${1:-30}")"; }
 main_window_visible() { xdotool search --onlyvisible --name '^Pomelira/bLIX$' >/dev/null 2>&1; }

@@ -71,7 +71,7 @@ pass "Fullscreen greys and restores the fullscreen controls"
 xdotool key Escape; sleep 0.5
 [ -n "$(probe dialog)" ] || fail "Escape closed the dialog"
 click_control 1004
-pw_find_window 'Pomelira32' 20 >/dev/null || fail "Info did not open Pomelira32.nfo in Notepad"
+pw_find_window 'Pomelira32' "$(patient 20)" >/dev/null || fail "Info did not open Pomelira32.nfo in Notepad"
 probe close Pomelira32.nfo
 sleep 0.5
 [ -n "$(probe dialog)" ] || fail "the dialog closed after Info"

@@ -27,7 +27,7 @@ same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # The music position as one number that grows with the song: order * 256 + row.
 song_position() { probe position | awk '$1 == "position" { print $2 * 256 + $3 }'; }
 wait_for() {   # wait_for SECONDS COMMAND...: until the command succeeds
-  local end=$((SECONDS + $1)); shift
+  local end=$((SECONDS + $(patient "$1"))); shift
   until "$@"; do [ "$SECONDS" -lt "$end" ] || return 1; sleep 0.2; done
 }
 screen_is() { [ "$(screen_size)" = "$1" ]; }
@@ -54,7 +54,7 @@ start_fullscreen() {   # start_fullscreen RESOLUTION_LABEL DEPTH_LABEL
   [ "$(probe_value "$(probe dialog)" checked 1008)" = 1 ] && click_control 1008
   expect "Music unticked" "$(probe_value "$(probe dialog)" checked 1009)" 0
   click_control 1
-  MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "main window not found"
+  MAIN=$(pw_find_window '^Pomelira/bLIX$' "$(patient 30)") || fail "main window not found"
 }
 
 # Takes the focus away for SECONDS in the background; PROBE_AWAY_PID, its
@@ -66,7 +66,7 @@ go_away() {
   AWAY_COUNT=$((AWAY_COUNT + 1))
   PROBE_AWAY_LOG=$E2E_OUT/away-$AWAY_COUNT.txt
   rm -f "$PROBE_AWAY_LOG"
-  "$PW_WINE" "$E2E_PROBE" away "$(($1 * 1000))" </dev/null >"$PROBE_AWAY_LOG" 2>&1 &
+  "$PW_WINE" "$E2E_PROBE" away "$(($(patient "$1") * 1000))" </dev/null >"$PROBE_AWAY_LOG" 2>&1 &
   PROBE_AWAY_PID=$!
   PW_OWNED_PIDS+=("$PROBE_AWAY_PID")
   wait_for 10 grep -q '^away' "$PROBE_AWAY_LOG" || fail "the helper did not take the focus"
@@ -135,13 +135,13 @@ end_in_background() {   # end_in_background LABEL
   start=$(date +%s%N)
   probe escape >/dev/null
   while kill -0 "$DEMO_PID" 2>/dev/null; do
-    [ $(($(date +%s%N) - start)) -lt 5000000000 ] || break
+    [ $(($(date +%s%N) - start)) -lt $(patient 5)000000000 ] || break
     sleep 0.02
   done
   took=$((($(date +%s%N) - start) / 1000000))
   wait_demo 5
   expect "$1: exit code after Escape in the background" "$PW_EXIT_CODE" 0
-  [ "$took" -le 1000 ] || fail "$1: Escape in the background took $took ms to end the demo"
+  [ "$took" -le "$(patient 1)000" ] || fail "$1: Escape in the background took $took ms to end the demo"
   expect "$1: desktop mode after the end" "$(desktop_size)" 1024x768
   wait "$PROBE_AWAY_PID" 2>/dev/null
   pass "$1: Escape in the background ends the run in $took ms with code 0"

@@ -66,7 +66,7 @@ start_demo
 click_control 1010
 expect "Fullscreen unticked" "$(probe_value "$(probe dialog)" checked 1010)" 0
 click_control 1
-MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "main window not found"
+MAIN=$(pw_find_window '^Pomelira/bLIX$' "$(patient 30)") || fail "main window not found"
 for _ in $(seq 1 50); do main_window_visible && break; sleep 0.1; done
 main_window_visible || fail "main window not shown"
 sleep 1
@@ -133,7 +133,7 @@ read -r x y < <(awk '$1 == "clientorigin" { split($2, p, ","); print p[1] + 100,
 # Slow machines (an emulated CPU) take their time to open and close it: wait
 # for the state, up to 10 s.
 menu_is() {   # menu_is 0|1: the popup menu's state becomes this; its probe in $menu
-  local end=$((SECONDS + 10))
+  local end=$((SECONDS + $(patient 10)))
   until menu=$(probe menu); [ "$(probe_value "$menu" menu)" = "$1" ]; do
     [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.3

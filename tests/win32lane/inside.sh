@@ -95,6 +95,8 @@ if [ ! -f "$lane/prefix-from-cache" ] && grep -q '^win32_wine_setup 0 ' "$result
 fi
 pw_session_begin
 export POMELIRA_WINE_TIMEOUT=600
+# Every probe is a Wine start of 2-6 s here: the e2e scripts wait longer for a state.
+export POMELIRA_E2E_PATIENCE=4
 
 # The Windows-side unit tests, each in the folder ctest runs it from.
 # Wine's own errors go into each log: a program that cannot start says why.
