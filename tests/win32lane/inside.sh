@@ -28,7 +28,7 @@ run_test() {
   log "end $name: exit $rc after $((SECONDS - start)) s"
   # The results so far onto their disk: a guest stopped for overrunning still
   # reports what it finished.
-  tar -cf /dev/vdc -C "$results" --exclude=wineprefix.tar . && sync
+  tar -cf /dev/vdc -C "$results" --exclude='wineprefix.*' . && sync
   return 0
 }
 
@@ -91,7 +91,9 @@ step win32_wine_setup 1500 wine_setup
 # A prefix made here goes back to the host, which brings it along next time
 # (it is the slowest part of the lane).
 if [ ! -f "$lane/prefix-from-cache" ] && grep -q '^win32_wine_setup 0 ' "$results/results.txt"; then
-  tar -cf "$results/wineprefix.tar" -C "$(dirname "$WINEPREFIX")" "$(basename "$WINEPREFIX")"
+  tar -cf "$results/wineprefix.partial" -C "$(dirname "$WINEPREFIX")" "$(basename "$WINEPREFIX")" &&
+    mv "$results/wineprefix.partial" "$results/wineprefix.tar"
+  rm -f "$results/wineprefix.partial"
 fi
 pw_session_begin
 export POMELIRA_WINE_TIMEOUT=600

@@ -64,7 +64,12 @@ prefix_cache=$guest/wineprefix-$(sha256sum "$repo/tests/harness/wine.sh" | cut -
 prefix_parts=()
 if [ -f "$prefix_cache" ]; then
   mkdir -p "$out/stage/root"
-  tar -xf "$prefix_cache" -C "$out/stage/root" && touch "$stage_dir/prefix-from-cache" && prefix_parts=(root)
+  if tar -xf "$prefix_cache" -C "$out/stage/root"; then
+    touch "$stage_dir/prefix-from-cache" && prefix_parts=(root)
+  else
+    log "the saved Wine prefix cannot be read: set up afresh"
+    rm -rf "$prefix_cache" "$out/stage/root"
+  fi
 fi
 printf '#!/bin/bash\nexec bash %q %q "$@"\n' "$repo/tests/win32lane/inside.sh" "$repo" >"$stage_dir/start"
 echo $((limit - 60)) >"$stage_dir/time-limit"
@@ -102,7 +107,8 @@ wait "$qemu_pid" 2>/dev/null
 qemu_pid=""
 stage "guest run"
 tar -xf "$out/results.img" -C "$out/results" 2>/dev/null
-if [ -f "$out/results/wineprefix.tar" ]; then
+# A prefix that the guest could not pack whole is not kept.
+if [ -s "$out/results/wineprefix.tar" ] && tar -tf "$out/results/wineprefix.tar" >/dev/null 2>&1; then
   mv "$out/results/wineprefix.tar" "$prefix_cache.new" && mv "$prefix_cache.new" "$prefix_cache"
 fi
 rm -rf "$out/stage"
