@@ -282,6 +282,100 @@ std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t 
   for (; fours > 0; --fours, out += 8) AddHeld<FourReader<kind>::kFits16>(reader.Next(), gl, gr, gains, out);
   return reader.position();
 }
+
+// A glide across a tick moves so little per frame that holding its level
+// for a few frames at a time is inaudible, and it runs at the held speed.
+constexpr std::uint32_t kGlideHold = 16;
+
+// Mixes the glide's held stretches while a whole one fits and its level is
+// in range; moves `out`, `frames`, the position and the voice's gains on.
+template <Interpolation kind>
+std::int64_t MixGlideHolds(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out, std::uint32_t& frames) {
+  FourReader<kind> reader(v.data, pos, step);
+  float left = v.gainLeft, right = v.gainRight;
+  const float rampLeft = v.rampLeft, rampRight = v.rampRight;
+  for (; frames >= kGlideHold; frames -= kGlideHold) {
+    const auto hl = static_cast<std::int32_t>((left + rampLeft * (kGlideHold / 2)) * kSteadyGainOne);
+    const auto hr = static_cast<std::int32_t>((right + rampRight * (kGlideHold / 2)) * kSteadyGainOne);
+    if (hl < 0 || hl > 32767 || hr < 0 || hr > 32767) break;
+    const __m128i gains = _mm_set_epi32(hr, hl, hr, hl);
+    for (std::uint32_t k = 0; k < kGlideHold / 4; ++k, out += 8) {
+      AddHeld<FourReader<kind>::kFits16>(reader.Next(), hl, hr, gains, out);
+    }
+    left += rampLeft * kGlideHold;
+    right += rampRight * kGlideHold;
+  }
+  v.gainLeft = left;
+  v.gainRight = right;
+  return reader.position();
+}
+
+// Q24 ramp gains within this range split into a signed 16-bit high part
+// and a 15-bit low part, each a single multiply-add with a 16-bit sample.
+constexpr std::int64_t kSplitGainLimit = std::int64_t{1} << 30;
+
+// s * g >> 24, exactly, for samples that fit 16 bits and gains within
+// the split range. With g = h * 2^15 + l (0 <= l < 2^15) it equals
+// (s * h + (s * l >> 15)) >> 9: the low bits that the inner shift drops
+// cannot carry into the bits the outer one keeps. `low` holds s in the low
+// half of each lane, `high` in the high half.
+inline __m128i ScaleBySplitGain(__m128i low, __m128i high, __m128i g) {
+  const __m128i fine = _mm_madd_epi16(low, _mm_and_si128(g, _mm_set1_epi32(0x7FFF)));
+  const __m128i coarse = _mm_madd_epi16(high, _mm_slli_epi32(g, 1));
+  return _mm_srai_epi32(_mm_add_epi32(coarse, _mm_srai_epi32(fine, 15)), 9);
+}
+
+// A ramp in Q24 gains over `fours` groups of four frames, to the bit what
+// the scalar loop adds: frame k (from 1) takes gl + k * rl and gr + k * rr.
+// The caller makes sure every gain on the way lies within the split range.
+// Returns the new position.
+template <Interpolation kind>
+std::int64_t MixRampFours(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t gl, std::int64_t gr,
+                          std::int64_t rl, std::int64_t rr, std::int32_t* out, std::uint32_t fours) {
+  FourReader<kind> reader(d, pos, step);
+  // Lanes wrap modulo 2^32 like the low halves of the 64-bit sums, and the
+  // gains themselves fit: the lanes hold them exactly.
+  const auto lane = [](std::int64_t x) { return static_cast<int>(static_cast<std::uint32_t>(x)); };
+  __m128i first = _mm_set_epi32(lane(gr + 2 * rr), lane(gl + 2 * rl), lane(gr + rr), lane(gl + rl));
+  __m128i second = _mm_set_epi32(lane(gr + 4 * rr), lane(gl + 4 * rl), lane(gr + 3 * rr), lane(gl + 3 * rl));
+  const __m128i onward = _mm_set_epi32(lane(4 * rr), lane(4 * rl), lane(4 * rr), lane(4 * rl));
+  for (; fours > 0; --fours, out += 8) {
+    const __m128i s = reader.Next();
+    if constexpr (!FourReader<kind>::kFits16) {
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
+        alignas(16) std::int32_t v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
+        for (int k = 0; k < 4; ++k) {
+          out[2 * k] += static_cast<std::int32_t>((v[k] * (gl + (k + 1) * rl)) >> 24);
+          out[2 * k + 1] += static_cast<std::int32_t>((v[k] * (gr + (k + 1) * rr)) >> 24);
+        }
+        gl += 4 * rl;
+        gr += 4 * rr;
+        first = _mm_add_epi32(first, onward);
+        second = _mm_add_epi32(second, onward);
+        continue;
+      }
+    }
+    const __m128i low = _mm_and_si128(s, _mm_set1_epi32(0xFFFF)), high = _mm_slli_epi32(s, 16);
+    auto* o = reinterpret_cast<__m128i*>(out);
+    const __m128i a = ScaleBySplitGain(_mm_shuffle_epi32(low, 0x50), _mm_shuffle_epi32(high, 0x50), first);
+    const __m128i b = ScaleBySplitGain(_mm_shuffle_epi32(low, 0xFA), _mm_shuffle_epi32(high, 0xFA), second);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), a));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), b));
+    gl += 4 * rl;
+    gr += 4 * rr;
+    first = _mm_add_epi32(first, onward);
+    second = _mm_add_epi32(second, onward);
+  }
+  return reader.position();
+}
+
+// Whether the ramp's gains stay within the split range over `frames` frames:
+// they move in a straight line, so the first and the last frame tell.
+inline bool RampSplits(std::int64_t g, std::int64_t r, std::uint32_t frames) {
+  const std::int64_t a = g + r, b = g + static_cast<std::int64_t>(frames) * r;
+  return a >= -kSplitGainLimit && a < kSplitGainLimit && b >= -kSplitGainLimit && b < kSplitGainLimit;
+}
 #endif
 
 template <Interpolation kind>
@@ -312,26 +406,26 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
     return;
   }
 #if defined(__SSE2__)
-  // A glide across a tick moves so little per frame that holding its level
-  // for a few frames at a time is inaudible, and it runs at the held speed.
   if constexpr (kind != Interpolation::kNone) {
-    constexpr std::uint32_t kStep = 16;
-    while (v.glide && frames >= kStep) {
-      const auto hl = static_cast<std::int32_t>((v.gainLeft + v.rampLeft * (kStep / 2)) * kSteadyGainOne);
-      const auto hr = static_cast<std::int32_t>((v.gainRight + v.rampRight * (kStep / 2)) * kSteadyGainOne);
-      if (hl < 0 || hl > 32767 || hr < 0 || hr > 32767) break;
-      pos = MixHeldFours<kind>(d, pos, step, hl, hr, out, kStep / 4);
-      out += 2 * kStep;
-      frames -= kStep;
-      v.gainLeft += v.rampLeft * kStep;
-      v.gainRight += v.rampRight * kStep;
-    }
+    if (v.glide && frames >= kGlideHold) pos = MixGlideHolds<kind>(v, pos, step, out, frames);
   }
 #endif
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
   const auto rr = static_cast<std::int64_t>(v.rampRight * kGainOne);
+#if defined(__SSE2__)
+  if constexpr (kind != Interpolation::kNone) {
+    const std::uint32_t fours = frames / 4;
+    if (fours > 0 && RampSplits(gl, rl, 4 * fours) && RampSplits(gr, rr, 4 * fours)) {
+      pos = MixRampFours<kind>(d, pos, step, gl, gr, rl, rr, out, fours);
+      out += 8 * static_cast<std::size_t>(fours);
+      frames -= 4 * fours;
+      gl += 4 * static_cast<std::int64_t>(fours) * rl;
+      gr += 4 * static_cast<std::int64_t>(fours) * rr;
+    }
+  }
+#endif
   for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
     const std::int64_t s = Interpolate<kind>(d, pos, cubic);
     gl += rl;

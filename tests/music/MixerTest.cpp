@@ -1,8 +1,10 @@
 // What the mixer makes of the replayer's voices: pan law, separation,
-// declicking, and how it runs through a ping-pong loop.
+// declicking, the exact arithmetic of its ramps, and how it runs through a
+// ping-pong loop.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -165,6 +167,43 @@ TEST(Mixer, PingPongLoopCyclesInTwiceItsLength) {
   mixer.Mix(out.data(), 1000);
   const int expected[] = {10, 20, 30, 40, 40, 30, 20, 10};
   for (int f = 600; f < 1000; ++f) EXPECT_EQ(out[2 * f], expected[f % 8]) << "frame " << f;
+}
+
+// A declicking ramp adds sample * gain >> 24 on every frame, the gain
+// stepping in Q24 from the ramp's start: the same bits however the mixer
+// groups the frames, at full-scale samples, with negative gains and with
+// gains too large for any shortcut. One frame a step, so every kind of
+// interpolation reads the sample's own values.
+TEST(Mixer, RampsAddExactQ24Products) {
+  constexpr std::uint32_t kRate = 22050, kRampFrames = kRate / 200, kFrames = 200;
+  const std::int16_t pattern[] = {-32768, 32767, -1, 0, 1, 12345, -23456, 32767, -32768, -32768, 7};
+  std::vector<std::int16_t> pcm(engine::kGuardFramesBefore + kFrames + 8, 0);
+  for (std::uint32_t f = 0; f < kFrames; ++f) pcm[engine::kGuardFramesBefore + f] = pattern[f % std::size(pattern)];
+  engine::Sample s;
+  s.length = kFrames;
+  s.loopLength = kFrames;
+  s.loop = engine::LoopType::kForward;
+  s.dataOffset = engine::kGuardFramesBefore;
+  const float gains[][2] = {{1.0f, 0.25f}, {-1.0f, 0.5f}, {63.9f, -63.9f}, {64.5f, -100.0f}};
+  for (const auto kind : {engine::Interpolation::kNone, engine::Interpolation::kLinear, engine::Interpolation::kCubic}) {
+    for (const auto& g : gains) {
+      engine::Mixer mixer;
+      mixer.Reset(kRate);
+      mixer.SetInterpolation(kind);
+      mixer.Trigger(0, pcm.data(), s, 0);
+      mixer.Update(0, kRate, g[0], g[1], true, 0);
+      std::vector<std::int32_t> out(2 * kRampFrames, 0);
+      mixer.Mix(out.data(), kRampFrames);
+      for (int side = 0; side < 2; ++side) {
+        const auto ramp = static_cast<std::int64_t>(g[side] / static_cast<float>(kRampFrames) * 16777216.0);
+        for (std::uint32_t f = 0; f < kRampFrames; ++f) {
+          const std::int64_t sample = pattern[f % std::size(pattern)];
+          ASSERT_EQ(out[2 * f + side], static_cast<std::int32_t>((sample * ramp * (f + 1)) >> 24))
+              << "gain " << g[side] << ", frame " << f << ", interpolation " << static_cast<int>(kind);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
