@@ -3,6 +3,7 @@
 // ping-pong loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -201,6 +202,50 @@ TEST(Mixer, RampsAddExactQ24Products) {
           ASSERT_EQ(out[2 * f + side], static_cast<std::int32_t>((sample * ramp * (f + 1)) >> 24))
               << "gain " << g[side] << ", frame " << f << ", interpolation " << static_cast<int>(kind);
         }
+      }
+    }
+  }
+}
+
+// Held gains: the mixer's wide loops and its frame-by-frame loop give the
+// same bits, so a voice mixed in one call equals one mixed in calls too
+// short for the wide loops. Full-scale noise, steps below and above one
+// frame, forward and backward through a ping-pong loop.
+TEST(Mixer, HeldMixingIsTheSameInAnyGrouping) {
+  constexpr std::uint32_t kFrames = 1000, kMixed = 3000;
+  std::vector<std::int16_t> pcm(engine::kGuardFramesBefore + kFrames + engine::kGuardFramesAfter, 0);
+  std::uint32_t noise = 12345;
+  for (std::uint32_t f = 0; f < kFrames; ++f) {
+    noise = noise * 1664525u + 1013904223u;
+    pcm[engine::kGuardFramesBefore + f] = static_cast<std::int16_t>(noise >> 16);
+  }
+  engine::Sample s;
+  s.length = kFrames;
+  s.loopStart = 100;
+  s.loopLength = 700;
+  s.loop = engine::LoopType::kPingPong;
+  s.dataOffset = engine::kGuardFramesBefore;
+  const std::uint32_t pieces[] = {1, 2, 3, 5, 7, 13};
+  for (const auto kind : {engine::Interpolation::kLinear, engine::Interpolation::kCubic}) {
+    for (const double frequency : {12345.6, 44100.0 * 3.7}) {
+      engine::Mixer whole, pieced;
+      std::vector<std::int32_t> a(2 * kMixed, 0), b(2 * kMixed, 0);
+      for (engine::Mixer* m : {&whole, &pieced}) {
+        m->Reset(44100);
+        m->SetInterpolation(kind);
+        m->Trigger(0, pcm.data(), s, 0);
+        m->Update(0, frequency, 0.9f, 0.35f, true, 882);
+        m->Mix(a.data(), 441);  // past the declicking ramp, which a grouping may round otherwise
+      }
+      std::fill(a.begin(), a.end(), 0);
+      whole.Mix(a.data(), kMixed);
+      for (std::uint32_t done = 0, k = 0; done < kMixed; ++k) {
+        const std::uint32_t n = std::min(pieces[k % std::size(pieces)], kMixed - done);
+        pieced.Mix(b.data() + 2 * done, n);
+        done += n;
+      }
+      for (std::uint32_t i = 0; i < 2 * kMixed; ++i) {
+        ASSERT_EQ(a[i], b[i]) << "sample " << i << ", interpolation " << static_cast<int>(kind) << ", " << frequency << " Hz";
       }
     }
   }
