@@ -6,15 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "music/MixerAvx2.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-// Where the processor has AVX2, linear interpolation mixes eight frames at a
-// time. Not on Windows: its compiler does not align the stack for spills of
-// 32-byte registers.
-#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
-#define POMELIRA_MIXER_AVX2 1
-#include <immintrin.h>
 #endif
 
 namespace engine {
@@ -142,7 +137,6 @@ struct CubicTable {
 const CubicTable kCubic;
 
 constexpr double kGainOne = 16777216.0;   // Q24 while a gain glides
-constexpr float kSteadyGainOne = 16384.0f; // Q14 while it holds: products stay in 32 bits
 
 template <Interpolation kind>
 inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos, const CubicWeights& cubic) {
@@ -290,17 +284,6 @@ std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t 
   return reader.position();
 }
 
-// A glide across a tick moves so little per frame that holding its level
-// for a few frames at a time is inaudible, and it runs at the held speed.
-constexpr std::uint32_t kGlideHold = 16;
-
-// The level a glide holds over its next stretch, in Q14: the level at the
-// stretch's middle. False when it is out of the held loops' range.
-inline bool GlideHoldLevel(float gain, float ramp, std::int32_t& level) {
-  level = static_cast<std::int32_t>((gain + ramp * (kGlideHold / 2)) * kSteadyGainOne);
-  return level >= 0 && level <= 32767;
-}
-
 // Mixes the glide's held stretches while a whole one fits and its level is
 // in range; moves `out`, `frames`, the position and the voice's gains on.
 template <Interpolation kind>
@@ -390,97 +373,6 @@ inline bool RampSplits(std::int64_t g, std::int64_t r, std::uint32_t frames) {
 }
 #endif
 
-#if defined(POMELIRA_MIXER_AVX2)
-#define POMELIRA_AVX2 __attribute__((target("avx2")))
-
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
-// FourReader<kLinear>'s arithmetic for eight frames. The pairs of samples
-// come in one at a time: a gather instruction is slower here.
-class EightLinearReader {
- public:
-  POMELIRA_AVX2 EightLinearReader(const std::int16_t* d, std::int64_t pos, std::int64_t step)
-      : d_(d), pos_(pos), step_(step) {
-    const auto s32 = static_cast<std::uint32_t>(step), p32 = static_cast<std::uint32_t>(pos);
-    fractions_ = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p32)),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s32)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    fractionStep_ = _mm256_set1_epi32(static_cast<int>(8 * s32));
-  }
-  POMELIRA_AVX2 __m256i Next() {
-    __m128i lo = _mm_cvtsi32_si128(Pair()), hi = _mm_cvtsi32_si128(Pair(4));
-    lo = _mm_insert_epi32(lo, Pair(1), 1);
-    hi = _mm_insert_epi32(hi, Pair(5), 1);
-    lo = _mm_insert_epi32(lo, Pair(2), 2);
-    hi = _mm_insert_epi32(hi, Pair(6), 2);
-    lo = _mm_insert_epi32(lo, Pair(3), 3);
-    hi = _mm_insert_epi32(hi, Pair(7), 3);
-    pos_ += 8 * step_;
-    const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-    const __m256i t = _mm256_srli_epi32(fractions_, 17);
-    fractions_ = _mm256_add_epi32(fractions_, fractionStep_);
-    const __m256i weights = _mm256_add_epi32(_mm256_slli_epi32(t, 16), _mm256_sub_epi32(_mm256_set1_epi32(32767), t));
-    const __m256i first = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), first), 15);
-  }
-
- private:
-  POMELIRA_AVX2 int Pair(int k = 0) const {
-    int pair;
-    std::memcpy(&pair, d_ + ((pos_ + k * step_) >> 32), sizeof pair);
-    return pair;
-  }
-  const std::int16_t* d_;
-  std::int64_t pos_, step_;
-  __m256i fractions_, fractionStep_;
-};
-
-// AddHeld for eight frames of samples that fit 16 bits.
-POMELIRA_AVX2 inline void AddHeldEight(__m256i s, __m256i gains, std::int32_t* out) {
-  const __m256i front = _mm256_permutevar8x32_epi32(s, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-  const __m256i back = _mm256_permutevar8x32_epi32(s, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-  auto* o = reinterpret_cast<__m256i*>(out);
-  _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_srai_epi32(_mm256_madd_epi16(front, gains), 14)));
-  _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1), _mm256_srai_epi32(_mm256_madd_epi16(back, gains), 14)));
-}
-
-POMELIRA_AVX2 inline __m256i HeldGains(std::int32_t gl, std::int32_t gr) {
-  return _mm256_set_epi32(gr, gl, gr, gl, gr, gl, gr, gl);
-}
-
-// MixHeldFours<kLinear> for `eights` groups of eight frames.
-POMELIRA_AVX2 std::int64_t MixHeldEights(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
-                                         std::int32_t gr, std::int32_t* out, std::uint32_t eights) {
-  EightLinearReader reader(d, pos, step);
-  const __m256i gains = HeldGains(gl, gr);
-  for (std::uint32_t k = 0; k < eights; ++k, out += 16) AddHeldEight(reader.Next(), gains, out);
-  return pos + 8 * static_cast<std::int64_t>(eights) * step;
-}
-
-// MixGlideHolds<kLinear>, eight frames at a time.
-POMELIRA_AVX2 std::int64_t MixGlideHoldsByEight(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
-                                                std::uint32_t& frames) {
-  static_assert(kGlideHold % 8 == 0);
-  EightLinearReader reader(v.data, pos, step);
-  // Locals, so that the stores to the mix do not send them through memory.
-  std::int32_t* o = out;
-  std::uint32_t left = frames;
-  float gainLeft = v.gainLeft, gainRight = v.gainRight;
-  for (std::int32_t hl, hr; left >= kGlideHold; left -= kGlideHold) {
-    if (!GlideHoldLevel(gainLeft, v.rampLeft, hl) || !GlideHoldLevel(gainRight, v.rampRight, hr)) break;
-    const __m256i gains = HeldGains(hl, hr);
-    for (std::uint32_t k = 0; k < kGlideHold / 8; ++k, o += 16) AddHeldEight(reader.Next(), gains, o);
-    gainLeft += v.rampLeft * kGlideHold;
-    gainRight += v.rampRight * kGlideHold;
-  }
-  v.gainLeft = gainLeft;
-  v.gainRight = gainRight;
-  out = o;
-  pos += static_cast<std::int64_t>(frames - left) * step;
-  frames = left;
-  return pos;
-}
-#endif
-
 template <Interpolation kind>
 void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
   const std::int16_t* d = v.data;
@@ -498,7 +390,7 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
       if constexpr (kind != Interpolation::kNone) {
         if (gl >= 0 && gl <= 32767 && gr >= 0 && gr <= 32767) {
 #if defined(POMELIRA_MIXER_AVX2)
-          if (kind == Interpolation::kLinear && kHasAvx2) {
+          if (kind == Interpolation::kLinear && MixerHasAvx2()) {
             const std::uint32_t eights = frames / 8;
             pos = MixHeldEights(d, pos, step, gl, gr, out, eights);
             out += 16 * static_cast<std::size_t>(eights);
@@ -520,7 +412,7 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
   if constexpr (kind != Interpolation::kNone) {
     if (v.glide && frames >= kGlideHold) {
 #if defined(POMELIRA_MIXER_AVX2)
-      if (kind == Interpolation::kLinear && kHasAvx2) {
+      if (kind == Interpolation::kLinear && MixerHasAvx2()) {
         pos = MixGlideHoldsByEight(v, pos, step, out, frames);
       } else
 #endif
