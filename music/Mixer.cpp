@@ -118,8 +118,7 @@ using CubicWeights = std::array<std::array<std::int32_t, 4>, 1024>;
 
 struct CubicTable {
   CubicWeights weights{};
-  // The same weights as 16-bit lanes (all lie within -0.08..1.0) for multiply-adds.
-  alignas(8) std::array<std::array<std::int16_t, 4>, 1024> packed{};
+  alignas(8) CubicLanes packed{};
   CubicTable() {
     for (std::size_t p = 0; p < weights.size(); ++p) {
       const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
@@ -135,6 +134,8 @@ struct CubicTable {
 
 // Built once at start-up rather than behind a guard checked on every run.
 const CubicTable kCubic;
+
+const CubicLanes& CubicWeightLanes() { return kCubic.packed; }
 
 constexpr double kGainOne = 16777216.0;   // Q24 while a gain glides
 
@@ -390,9 +391,9 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
       if constexpr (kind != Interpolation::kNone) {
         if (gl >= 0 && gl <= 32767 && gr >= 0 && gr <= 32767) {
 #if defined(POMELIRA_MIXER_AVX2)
-          if (kind == Interpolation::kLinear && MixerHasAvx2()) {
+          if (MixerHasAvx2()) {
             const std::uint32_t eights = frames / 8;
-            pos = MixHeldEights(d, pos, step, gl, gr, out, eights);
+            pos = MixHeldEights(kind, d, pos, step, gl, gr, out, eights);
             out += 16 * static_cast<std::size_t>(eights);
             frames -= 8 * eights;
           }
@@ -412,8 +413,8 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
   if constexpr (kind != Interpolation::kNone) {
     if (v.glide && frames >= kGlideHold) {
 #if defined(POMELIRA_MIXER_AVX2)
-      if (kind == Interpolation::kLinear && MixerHasAvx2()) {
-        pos = MixGlideHoldsByEight(v, pos, step, out, frames);
+      if (MixerHasAvx2()) {
+        pos = MixGlideHoldsByEight(kind, v, pos, step, out, frames);
       } else
 #endif
       {
