@@ -252,12 +252,17 @@ class FourReader<Interpolation::kCubic> {
   std::int64_t pos_, step_;
 };
 
+// Whether every lane of `s` fits 16 bits.
+inline bool Fits16(__m128i s) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) == 0xFFFF;
+}
+
 // Adds s * gain >> 14 for four frames. When the samples and the gains fit 16
 // bits, a multiply-add with a zero upper half gives each product exactly.
 template <bool kFits16>
 inline void AddHeld(__m128i s, std::int32_t gl, std::int32_t gr, __m128i gains, std::int32_t* out) {
   if constexpr (!kFits16) {
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
+    if (!Fits16(s)) {
       alignas(16) std::int32_t v[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
       for (int k = 0; k < 4; ++k) {
@@ -321,6 +326,29 @@ inline __m128i ScaleBySplitGain(__m128i low, __m128i high, __m128i g) {
   return _mm_srai_epi32(_mm_add_epi32(coarse, _mm_srai_epi32(fine, 15)), 9);
 }
 
+// Adds s * g >> 24 for four frames of samples that fit 16 bits, with the
+// frames' gains in `first` (frames 0 and 1) and `second` (2 and 3).
+inline void AddRamped(__m128i s, __m128i first, __m128i second, std::int32_t* out) {
+  const __m128i low = _mm_and_si128(s, _mm_set1_epi32(0xFFFF)), high = _mm_slli_epi32(s, 16);
+  const __m128i a = ScaleBySplitGain(_mm_shuffle_epi32(low, 0x50), _mm_shuffle_epi32(high, 0x50), first);
+  const __m128i b = ScaleBySplitGain(_mm_shuffle_epi32(low, 0xFA), _mm_shuffle_epi32(high, 0xFA), second);
+  auto* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), a));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), b));
+}
+
+// The same for any samples, in the scalar loop's 64-bit products: frame k
+// (from 0) takes gl + (k + 1) * rl and gr + (k + 1) * rr.
+inline void AddRampedScalar(__m128i s, std::int64_t gl, std::int64_t gr, std::int64_t rl, std::int64_t rr,
+                            std::int32_t* out) {
+  alignas(16) std::int32_t v[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
+  for (int k = 0; k < 4; ++k) {
+    out[2 * k] += static_cast<std::int32_t>((v[k] * (gl + (k + 1) * rl)) >> 24);
+    out[2 * k + 1] += static_cast<std::int32_t>((v[k] * (gr + (k + 1) * rr)) >> 24);
+  }
+}
+
 // A ramp in Q24 gains over `fours` groups of four frames, to the bit what
 // the scalar loop adds: frame k (from 1) takes gl + k * rl and gr + k * rr.
 // The caller makes sure every gain on the way lies within the split range.
@@ -337,27 +365,11 @@ std::int64_t MixRampFours(const std::int16_t* d, std::int64_t pos, std::int64_t 
   const __m128i onward = _mm_set_epi32(lane(4 * rr), lane(4 * rl), lane(4 * rr), lane(4 * rl));
   for (; fours > 0; --fours, out += 8) {
     const __m128i s = reader.Next();
-    if constexpr (!FourReader<kind>::kFits16) {
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
-        alignas(16) std::int32_t v[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
-        for (int k = 0; k < 4; ++k) {
-          out[2 * k] += static_cast<std::int32_t>((v[k] * (gl + (k + 1) * rl)) >> 24);
-          out[2 * k + 1] += static_cast<std::int32_t>((v[k] * (gr + (k + 1) * rr)) >> 24);
-        }
-        gl += 4 * rl;
-        gr += 4 * rr;
-        first = _mm_add_epi32(first, onward);
-        second = _mm_add_epi32(second, onward);
-        continue;
-      }
+    if (FourReader<kind>::kFits16 || Fits16(s)) {
+      AddRamped(s, first, second, out);
+    } else {
+      AddRampedScalar(s, gl, gr, rl, rr, out);
     }
-    const __m128i low = _mm_and_si128(s, _mm_set1_epi32(0xFFFF)), high = _mm_slli_epi32(s, 16);
-    auto* o = reinterpret_cast<__m128i*>(out);
-    const __m128i a = ScaleBySplitGain(_mm_shuffle_epi32(low, 0x50), _mm_shuffle_epi32(high, 0x50), first);
-    const __m128i b = ScaleBySplitGain(_mm_shuffle_epi32(low, 0xFA), _mm_shuffle_epi32(high, 0xFA), second);
-    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), a));
-    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), b));
     gl += 4 * rl;
     gr += 4 * rr;
     first = _mm_add_epi32(first, onward);
@@ -374,53 +386,83 @@ inline bool RampSplits(std::int64_t g, std::int64_t r, std::uint32_t frames) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The wide loops for held levels, as many frames as they take: eight at a
+// time where the processor has AVX2, then four. Moves `out` and `frames` on;
+// returns the new position.
 template <Interpolation kind>
-void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
-  const std::int16_t* d = v.data;
+std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
+                         std::int32_t*& out, std::uint32_t& frames) {
+  if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) return pos;
+#if defined(POMELIRA_MIXER_AVX2)
+  if (MixerHasAvx2()) {
+    const std::uint32_t eights = frames / 8;
+    pos = MixHeldEights(kind, d, pos, step, gl, gr, out, eights);
+    out += 16 * static_cast<std::size_t>(eights);
+    frames -= 8 * eights;
+  }
+#endif
+  const std::uint32_t fours = frames / 4;
+  pos = MixHeldFours<kind>(d, pos, step, gl, gr, out, fours);
+  out += 8 * static_cast<std::size_t>(fours);
+  frames -= 4 * fours;
+  return pos;
+}
+
+// The glide's held stretches with the widest loops the processor has.
+template <Interpolation kind>
+std::int64_t MixGlideHoldsWide(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
+                               std::uint32_t& frames) {
+#if defined(POMELIRA_MIXER_AVX2)
+  if (MixerHasAvx2()) return MixGlideHoldsByEight(kind, v, pos, step, out, frames);
+#endif
+  return MixGlideHolds<kind>(v, pos, step, out, frames);
+}
+
+// The Q24 ramp four frames at a time where its gains allow. Moves `out`,
+// `frames` and the gains on; returns the new position.
+template <Interpolation kind>
+std::int64_t MixRampWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t& gl, std::int64_t& gr,
+                         std::int64_t rl, std::int64_t rr, std::int32_t*& out, std::uint32_t& frames) {
+  const std::uint32_t fours = frames / 4;
+  if (fours == 0 || !RampSplits(gl, rl, 4 * fours) || !RampSplits(gr, rr, 4 * fours)) return pos;
+  pos = MixRampFours<kind>(d, pos, step, gl, gr, rl, rr, out, fours);
+  out += 8 * static_cast<std::size_t>(fours);
+  frames -= 4 * fours;
+  gl += 4 * static_cast<std::int64_t>(fours) * rl;
+  gr += 4 * static_cast<std::int64_t>(fours) * rr;
+  return pos;
+}
+#endif
+
+// Held levels, in Q14.
+template <Interpolation kind>
+void MixHeldRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
-  const CubicWeights& cubic = kCubic.weights;
-  if (!ramping) {
-    const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
-    const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
-    // A silent voice (volume or envelope at zero) still moves through its sample.
-    if (gl == 0 && gr == 0) {
-      v.position = pos + step * static_cast<std::int64_t>(frames);
-    } else {
-#if defined(__SSE2__)
-      if constexpr (kind != Interpolation::kNone) {
-        if (gl >= 0 && gl <= 32767 && gr >= 0 && gr <= 32767) {
-#if defined(POMELIRA_MIXER_AVX2)
-          if (MixerHasAvx2()) {
-            const std::uint32_t eights = frames / 8;
-            pos = MixHeldEights(kind, d, pos, step, gl, gr, out, eights);
-            out += 16 * static_cast<std::size_t>(eights);
-            frames -= 8 * eights;
-          }
-#endif
-          const std::uint32_t fours = frames / 4;
-          pos = MixHeldFours<kind>(d, pos, step, gl, gr, out, fours);
-          out += 8 * static_cast<std::size_t>(fours);
-          frames -= 4 * fours;
-        }
-      }
-#endif
-      v.position = MixSteady<kind>(d, pos, step, gl, gr, out, frames, cubic);
-    }
+  const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
+  const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
+  // A silent voice (volume or envelope at zero) still moves through its sample.
+  if (gl == 0 && gr == 0) {
+    v.position = pos + step * static_cast<std::int64_t>(frames);
     return;
   }
 #if defined(__SSE2__)
-  if constexpr (kind != Interpolation::kNone) {
-    if (v.glide && frames >= kGlideHold) {
-#if defined(POMELIRA_MIXER_AVX2)
-      if (MixerHasAvx2()) {
-        pos = MixGlideHoldsByEight(kind, v, pos, step, out, frames);
-      } else
+  if constexpr (kind != Interpolation::kNone) pos = MixHeldWide<kind>(v.data, pos, step, gl, gr, out, frames);
 #endif
-      {
-        pos = MixGlideHolds<kind>(v, pos, step, out, frames);
-      }
-    }
+  v.position = MixSteady<kind>(v.data, pos, step, gl, gr, out, frames, kCubic.weights);
+}
+
+// Levels on their way to a target: a tick-long glide in held stretches as
+// far as they go, the rest in Q24 steps frame by frame.
+template <Interpolation kind>
+void MixRampRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
+  const std::int16_t* d = v.data;
+  std::int64_t pos = v.position;
+  const std::int64_t step = v.backwards ? -v.step : v.step;
+#if defined(__SSE2__)
+  if constexpr (kind != Interpolation::kNone) {
+    if (v.glide && frames >= kGlideHold) pos = MixGlideHoldsWide<kind>(v, pos, step, out, frames);
   }
 #endif
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
@@ -428,19 +470,10 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
   const auto rr = static_cast<std::int64_t>(v.rampRight * kGainOne);
 #if defined(__SSE2__)
-  if constexpr (kind != Interpolation::kNone) {
-    const std::uint32_t fours = frames / 4;
-    if (fours > 0 && RampSplits(gl, rl, 4 * fours) && RampSplits(gr, rr, 4 * fours)) {
-      pos = MixRampFours<kind>(d, pos, step, gl, gr, rl, rr, out, fours);
-      out += 8 * static_cast<std::size_t>(fours);
-      frames -= 4 * fours;
-      gl += 4 * static_cast<std::int64_t>(fours) * rl;
-      gr += 4 * static_cast<std::int64_t>(fours) * rr;
-    }
-  }
+  if constexpr (kind != Interpolation::kNone) pos = MixRampWide<kind>(d, pos, step, gl, gr, rl, rr, out, frames);
 #endif
   for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
-    const std::int64_t s = Interpolate<kind>(d, pos, cubic);
+    const std::int64_t s = Interpolate<kind>(d, pos, kCubic.weights);
     gl += rl;
     gr += rr;
     out[0] += static_cast<std::int32_t>((s * gl) >> 24);
@@ -450,6 +483,15 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
   v.position = pos;
   v.gainLeft = static_cast<float>(gl / kGainOne);
   v.gainRight = static_cast<float>(gr / kGainOne);
+}
+
+template <Interpolation kind>
+void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
+  if (ramping) {
+    MixRampRun<kind>(v, out, frames);
+  } else {
+    MixHeldRun<kind>(v, out, frames);
+  }
 }
 
 void Mixer::MixVoice(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
