@@ -391,7 +391,7 @@ inline bool RampSplits(std::int64_t g, std::int64_t r, std::uint32_t frames) {
 // time where the processor has AVX2, then four. Moves `out` and `frames` on;
 // returns the new position.
 template <Interpolation kind>
-std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
+inline std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
                          std::int32_t*& out, std::uint32_t& frames) {
   if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) return pos;
 #if defined(POMELIRA_MIXER_AVX2)
@@ -411,7 +411,7 @@ std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t s
 
 // The glide's held stretches with the widest loops the processor has.
 template <Interpolation kind>
-std::int64_t MixGlideHoldsWide(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
+inline std::int64_t MixGlideHoldsWide(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
                                std::uint32_t& frames) {
 #if defined(POMELIRA_MIXER_AVX2)
   if (MixerHasAvx2()) return MixGlideHoldsByEight(kind, v, pos, step, out, frames);
@@ -422,7 +422,7 @@ std::int64_t MixGlideHoldsWide(MixerVoice& v, std::int64_t pos, std::int64_t ste
 // The Q24 ramp four frames at a time where its gains allow. Moves `out`,
 // `frames` and the gains on; returns the new position.
 template <Interpolation kind>
-std::int64_t MixRampWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t& gl, std::int64_t& gr,
+inline std::int64_t MixRampWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t& gl, std::int64_t& gr,
                          std::int64_t rl, std::int64_t rr, std::int32_t*& out, std::uint32_t& frames) {
   const std::uint32_t fours = frames / 4;
   if (fours == 0 || !RampSplits(gl, rl, 4 * fours) || !RampSplits(gr, rr, 4 * fours)) return pos;
