@@ -293,7 +293,8 @@ std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t 
 // Mixes the glide's held stretches while a whole one fits and its level is
 // in range; moves `out`, `frames`, the position and the voice's gains on.
 template <Interpolation kind>
-std::int64_t MixGlideHolds(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out, std::uint32_t& frames) {
+std::int64_t MixGlideHolds(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
+                           std::uint32_t& frames) {
   FourReader<kind> reader(v.data, pos, step);
   // Locals, so that the stores to the mix do not send them through memory.
   float gainLeft = v.gainLeft, gainRight = v.gainRight;
@@ -391,8 +392,8 @@ inline bool RampSplits(std::int64_t g, std::int64_t r, std::uint32_t frames) {
 // time where the processor has AVX2, then four. Moves `out` and `frames` on;
 // returns the new position.
 template <Interpolation kind>
-inline std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
-                         std::int32_t*& out, std::uint32_t& frames) {
+inline std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
+                                std::int32_t gr, std::int32_t*& out, std::uint32_t& frames) {
   if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) return pos;
 #if defined(POMELIRA_MIXER_AVX2)
   if (MixerHasAvx2()) {
@@ -422,8 +423,9 @@ inline std::int64_t MixGlideHoldsWide(MixerVoice& v, std::int64_t pos, std::int6
 // The Q24 ramp four frames at a time where its gains allow. Moves `out`,
 // `frames` and the gains on; returns the new position.
 template <Interpolation kind>
-inline std::int64_t MixRampWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t& gl, std::int64_t& gr,
-                         std::int64_t rl, std::int64_t rr, std::int32_t*& out, std::uint32_t& frames) {
+inline std::int64_t MixRampWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t& gl,
+                                std::int64_t& gr, std::int64_t rl, std::int64_t rr, std::int32_t*& out,
+                                std::uint32_t& frames) {
   const std::uint32_t fours = frames / 4;
   if (fours == 0 || !RampSplits(gl, rl, 4 * fours) || !RampSplits(gr, rr, 4 * fours)) return pos;
   pos = MixRampFours<kind>(d, pos, step, gl, gr, rl, rr, out, fours);

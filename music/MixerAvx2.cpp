@@ -25,8 +25,9 @@ class EightLinearReader {
   POMELIRA_AVX2 EightLinearReader(const std::int16_t* d, std::int64_t pos, std::int64_t step)
       : d_(d), pos_(pos), step_(step) {
     const auto s32 = static_cast<std::uint32_t>(step), p32 = static_cast<std::uint32_t>(pos);
-    fractions_ = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(p32)),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s32)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    fractions_ = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(p32)),
+        _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s32)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     fractionStep_ = _mm256_set1_epi32(static_cast<int>(8 * s32));
   }
   POMELIRA_AVX2 __m256i Next() {
@@ -82,7 +83,8 @@ class EightCubicReader {
  private:
   // Four 64-bit lanes: frames j and k in the low half, l and m in the high.
   static POMELIRA_AVX2 __m256i Lanes(long long j, long long k, long long l, long long m) {
-    const __m128i low = _mm_insert_epi64(_mm_cvtsi64_si128(j), k, 1), high = _mm_insert_epi64(_mm_cvtsi64_si128(l), m, 1);
+    const __m128i low = _mm_insert_epi64(_mm_cvtsi64_si128(j), k, 1),
+                  high = _mm_insert_epi64(_mm_cvtsi64_si128(l), m, 1);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
   POMELIRA_AVX2 __m256i Quads(int j, int k, int l, int m) const { return Lanes(Quad(j), Quad(k), Quad(l), Quad(m)); }
@@ -111,7 +113,8 @@ class EightCubicReader {
 template <bool kFits16>
 POMELIRA_AVX2 inline void AddHeldEight(__m256i s, std::int32_t gl, std::int32_t gr, __m256i gains, std::int32_t* out) {
   if constexpr (!kFits16) {
-    if (!_mm256_testc_si256(_mm256_cmpeq_epi32(s, _mm256_srai_epi32(_mm256_slli_epi32(s, 16), 16)), _mm256_set1_epi32(-1))) {
+    if (!_mm256_testc_si256(_mm256_cmpeq_epi32(s, _mm256_srai_epi32(_mm256_slli_epi32(s, 16), 16)),
+                            _mm256_set1_epi32(-1))) {
       alignas(32) std::int32_t v[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(v), s);
       for (int k = 0; k < 8; ++k) {
@@ -124,8 +127,10 @@ POMELIRA_AVX2 inline void AddHeldEight(__m256i s, std::int32_t gl, std::int32_t 
   const __m256i front = _mm256_permutevar8x32_epi32(s, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
   const __m256i back = _mm256_permutevar8x32_epi32(s, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
   auto* o = reinterpret_cast<__m256i*>(out);
-  _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_srai_epi32(_mm256_madd_epi16(front, gains), 14)));
-  _mm256_storeu_si256(o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1), _mm256_srai_epi32(_mm256_madd_epi16(back, gains), 14)));
+  _mm256_storeu_si256(o,
+                      _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_srai_epi32(_mm256_madd_epi16(front, gains), 14)));
+  _mm256_storeu_si256(
+      o + 1, _mm256_add_epi32(_mm256_loadu_si256(o + 1), _mm256_srai_epi32(_mm256_madd_epi16(back, gains), 14)));
 }
 
 POMELIRA_AVX2 inline __m256i HeldGains(std::int32_t gl, std::int32_t gr) {
@@ -137,7 +142,9 @@ POMELIRA_AVX2 std::int64_t HeldEights(const std::int16_t* d, std::int64_t pos, s
                                       std::int32_t gr, std::int32_t* out, std::uint32_t eights) {
   Reader reader(d, pos, step);
   const __m256i gains = HeldGains(gl, gr);
-  for (std::uint32_t k = 0; k < eights; ++k, out += 16) AddHeldEight<Reader::kFits16>(reader.Next(), gl, gr, gains, out);
+  for (std::uint32_t k = 0; k < eights; ++k, out += 16) {
+    AddHeldEight<Reader::kFits16>(reader.Next(), gl, gr, gains, out);
+  }
   return pos + 8 * static_cast<std::int64_t>(eights) * step;
 }
 
@@ -171,8 +178,8 @@ POMELIRA_AVX2 std::int64_t GlideHoldsByEight(MixerVoice& v, std::int64_t pos, st
 
 bool MixerHasAvx2() { return kHasAvx2; }
 
-std::int64_t MixHeldEights(Interpolation kind, const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
-                           std::int32_t gr, std::int32_t* out, std::uint32_t eights) {
+std::int64_t MixHeldEights(Interpolation kind, const std::int16_t* d, std::int64_t pos, std::int64_t step,
+                           std::int32_t gl, std::int32_t gr, std::int32_t* out, std::uint32_t eights) {
   return kind == Interpolation::kCubic ? HeldEights<EightCubicReader>(d, pos, step, gl, gr, out, eights)
                                        : HeldEights<EightLinearReader>(d, pos, step, gl, gr, out, eights);
 }

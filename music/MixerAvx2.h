@@ -1,7 +1,8 @@
 // The mixer's loops for processors with AVX2: held levels at linear and
 // cubic interpolation, eight frames at a time, adding to the bit what
-// Mixer.cpp's SSE2 and scalar loops add; and what both kinds of loop share. Not on Windows: its compiler does not align the stack for spills
-// of 32-byte registers.
+// Mixer.cpp's SSE2 and scalar loops add; and what both kinds of loop share.
+// Not on Windows: its compiler does not align the stack for spills of
+// 32-byte registers.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -39,14 +40,14 @@ bool MixerHasAvx2();
 
 // Held Q14 levels (0..32767) over `eights` groups of eight frames at linear
 // or cubic interpolation; returns the new position.
-std::int64_t MixHeldEights(Interpolation kind, const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl, std::int32_t gr,
-                           std::int32_t* out, std::uint32_t eights);
+std::int64_t MixHeldEights(Interpolation kind, const std::int16_t* d, std::int64_t pos, std::int64_t step,
+                           std::int32_t gl, std::int32_t gr, std::int32_t* out, std::uint32_t eights);
 
 // A glide's held stretches at linear or cubic interpolation while a whole
 // one fits and its level is in range; moves `out`, `frames`, the position
 // and the voice's gains on.
-std::int64_t MixGlideHoldsByEight(Interpolation kind, MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
-                                  std::uint32_t& frames);
+std::int64_t MixGlideHoldsByEight(Interpolation kind, MixerVoice& v, std::int64_t pos, std::int64_t step,
+                                  std::int32_t*& out, std::uint32_t& frames);
 #endif
 
 }  // namespace engine

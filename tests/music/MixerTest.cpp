@@ -186,7 +186,8 @@ TEST(Mixer, RampsAddExactQ24Products) {
   s.loop = engine::LoopType::kForward;
   s.dataOffset = engine::kGuardFramesBefore;
   const float gains[][2] = {{1.0f, 0.25f}, {-1.0f, 0.5f}, {63.9f, -63.9f}, {64.5f, -100.0f}};
-  for (const auto kind : {engine::Interpolation::kNone, engine::Interpolation::kLinear, engine::Interpolation::kCubic}) {
+  for (const auto kind :
+       {engine::Interpolation::kNone, engine::Interpolation::kLinear, engine::Interpolation::kCubic}) {
     for (const auto& g : gains) {
       engine::Mixer mixer;
       mixer.Reset(kRate);
@@ -245,7 +246,8 @@ TEST(Mixer, HeldMixingIsTheSameInAnyGrouping) {
         done += n;
       }
       for (std::uint32_t i = 0; i < 2 * kMixed; ++i) {
-        ASSERT_EQ(a[i], b[i]) << "sample " << i << ", interpolation " << static_cast<int>(kind) << ", " << frequency << " Hz";
+        ASSERT_EQ(a[i], b[i]) << "sample " << i << ", interpolation " << static_cast<int>(kind) << ", " << frequency
+                              << " Hz";
       }
     }
   }
