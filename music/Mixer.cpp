@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "music/MixerAvx2.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -116,8 +118,7 @@ using CubicWeights = std::array<std::array<std::int32_t, 4>, 1024>;
 
 struct CubicTable {
   CubicWeights weights{};
-  // The same weights as 16-bit lanes (all lie within -0.08..1.0) for multiply-adds.
-  alignas(8) std::array<std::array<std::int16_t, 4>, 1024> packed{};
+  alignas(8) CubicLanes packed{};
   CubicTable() {
     for (std::size_t p = 0; p < weights.size(); ++p) {
       const double t = static_cast<double>(p) / weights.size(), t2 = t * t, t3 = t2 * t;
@@ -134,8 +135,9 @@ struct CubicTable {
 // Built once at start-up rather than behind a guard checked on every run.
 const CubicTable kCubic;
 
+const CubicLanes& CubicWeightLanes() { return kCubic.packed; }
+
 constexpr double kGainOne = 16777216.0;   // Q24 while a gain glides
-constexpr float kSteadyGainOne = 16384.0f; // Q14 while it holds: products stay in 32 bits
 
 template <Interpolation kind>
 inline std::int32_t Interpolate(const std::int16_t* d, std::int64_t pos, const CubicWeights& cubic) {
@@ -250,12 +252,17 @@ class FourReader<Interpolation::kCubic> {
   std::int64_t pos_, step_;
 };
 
+// Whether every lane of `s` fits 16 bits.
+inline bool Fits16(__m128i s) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) == 0xFFFF;
+}
+
 // Adds s * gain >> 14 for four frames. When the samples and the gains fit 16
 // bits, a multiply-add with a zero upper half gives each product exactly.
 template <bool kFits16>
 inline void AddHeld(__m128i s, std::int32_t gl, std::int32_t gr, __m128i gains, std::int32_t* out) {
   if constexpr (!kFits16) {
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16))) != 0xFFFF) {
+    if (!Fits16(s)) {
       alignas(16) std::int32_t v[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
       for (int k = 0; k < 4; ++k) {
@@ -282,58 +289,193 @@ std::int64_t MixHeldFours(const std::int16_t* d, std::int64_t pos, std::int64_t 
   for (; fours > 0; --fours, out += 8) AddHeld<FourReader<kind>::kFits16>(reader.Next(), gl, gr, gains, out);
   return reader.position();
 }
+
+// Mixes the glide's held stretches while a whole one fits and its level is
+// in range; moves `out`, `frames`, the position and the voice's gains on.
+template <Interpolation kind>
+std::int64_t MixGlideHolds(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
+                           std::uint32_t& frames) {
+  FourReader<kind> reader(v.data, pos, step);
+  // Locals, so that the stores to the mix do not send them through memory.
+  float gainLeft = v.gainLeft, gainRight = v.gainRight;
+  for (std::int32_t hl, hr; frames >= kGlideHold; frames -= kGlideHold) {
+    if (!GlideHoldLevel(gainLeft, v.rampLeft, hl) || !GlideHoldLevel(gainRight, v.rampRight, hr)) break;
+    const __m128i gains = _mm_set_epi32(hr, hl, hr, hl);
+    for (std::uint32_t k = 0; k < kGlideHold / 4; ++k, out += 8) {
+      AddHeld<FourReader<kind>::kFits16>(reader.Next(), hl, hr, gains, out);
+    }
+    gainLeft += v.rampLeft * kGlideHold;
+    gainRight += v.rampRight * kGlideHold;
+  }
+  v.gainLeft = gainLeft;
+  v.gainRight = gainRight;
+  return reader.position();
+}
+
+// Q24 ramp gains within this range split into a signed 16-bit high part
+// and a 15-bit low part, each a single multiply-add with a 16-bit sample.
+constexpr std::int64_t kSplitGainLimit = std::int64_t{1} << 30;
+
+// s * g >> 24, exactly, for samples that fit 16 bits and gains within
+// the split range. With g = h * 2^15 + l (0 <= l < 2^15) it equals
+// (s * h + (s * l >> 15)) >> 9: the low bits that the inner shift drops
+// cannot carry into the bits the outer one keeps. `low` holds s in the low
+// half of each lane, `high` in the high half.
+inline __m128i ScaleBySplitGain(__m128i low, __m128i high, __m128i g) {
+  const __m128i fine = _mm_madd_epi16(low, _mm_and_si128(g, _mm_set1_epi32(0x7FFF)));
+  const __m128i coarse = _mm_madd_epi16(high, _mm_slli_epi32(g, 1));
+  return _mm_srai_epi32(_mm_add_epi32(coarse, _mm_srai_epi32(fine, 15)), 9);
+}
+
+// Adds s * g >> 24 for four frames of samples that fit 16 bits, with the
+// frames' gains in `first` (frames 0 and 1) and `second` (2 and 3).
+inline void AddRamped(__m128i s, __m128i first, __m128i second, std::int32_t* out) {
+  const __m128i low = _mm_and_si128(s, _mm_set1_epi32(0xFFFF)), high = _mm_slli_epi32(s, 16);
+  const __m128i a = ScaleBySplitGain(_mm_shuffle_epi32(low, 0x50), _mm_shuffle_epi32(high, 0x50), first);
+  const __m128i b = ScaleBySplitGain(_mm_shuffle_epi32(low, 0xFA), _mm_shuffle_epi32(high, 0xFA), second);
+  auto* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), a));
+  _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), b));
+}
+
+// The same for any samples, in the scalar loop's 64-bit products: frame k
+// (from 0) takes gl + (k + 1) * rl and gr + (k + 1) * rr.
+inline void AddRampedScalar(__m128i s, std::int64_t gl, std::int64_t gr, std::int64_t rl, std::int64_t rr,
+                            std::int32_t* out) {
+  alignas(16) std::int32_t v[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(v), s);
+  for (int k = 0; k < 4; ++k) {
+    out[2 * k] += static_cast<std::int32_t>((v[k] * (gl + (k + 1) * rl)) >> 24);
+    out[2 * k + 1] += static_cast<std::int32_t>((v[k] * (gr + (k + 1) * rr)) >> 24);
+  }
+}
+
+// A ramp in Q24 gains over `fours` groups of four frames, to the bit what
+// the scalar loop adds: frame k (from 1) takes gl + k * rl and gr + k * rr.
+// The caller makes sure every gain on the way lies within the split range.
+// Returns the new position.
+template <Interpolation kind>
+std::int64_t MixRampFours(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t gl, std::int64_t gr,
+                          std::int64_t rl, std::int64_t rr, std::int32_t* out, std::uint32_t fours) {
+  FourReader<kind> reader(d, pos, step);
+  // Lanes wrap modulo 2^32 like the low halves of the 64-bit sums, and the
+  // gains themselves fit: the lanes hold them exactly.
+  const auto lane = [](std::int64_t x) { return static_cast<int>(static_cast<std::uint32_t>(x)); };
+  __m128i first = _mm_set_epi32(lane(gr + 2 * rr), lane(gl + 2 * rl), lane(gr + rr), lane(gl + rl));
+  __m128i second = _mm_set_epi32(lane(gr + 4 * rr), lane(gl + 4 * rl), lane(gr + 3 * rr), lane(gl + 3 * rl));
+  const __m128i onward = _mm_set_epi32(lane(4 * rr), lane(4 * rl), lane(4 * rr), lane(4 * rl));
+  for (; fours > 0; --fours, out += 8) {
+    const __m128i s = reader.Next();
+    if (FourReader<kind>::kFits16 || Fits16(s)) {
+      AddRamped(s, first, second, out);
+    } else {
+      AddRampedScalar(s, gl, gr, rl, rr, out);
+    }
+    gl += 4 * rl;
+    gr += 4 * rr;
+    first = _mm_add_epi32(first, onward);
+    second = _mm_add_epi32(second, onward);
+  }
+  return reader.position();
+}
+
+// Whether the ramp's gains stay within the split range over `frames` frames:
+// they move in a straight line, so the first and the last frame tell.
+inline bool RampSplits(std::int64_t g, std::int64_t r, std::uint32_t frames) {
+  const std::int64_t a = g + r, b = g + static_cast<std::int64_t>(frames) * r;
+  return a >= -kSplitGainLimit && a < kSplitGainLimit && b >= -kSplitGainLimit && b < kSplitGainLimit;
+}
 #endif
 
+#if defined(__SSE2__)
+// The wide loops for held levels, as many frames as they take: eight at a
+// time where the processor has AVX2, then four. Moves `out` and `frames` on;
+// returns the new position.
 template <Interpolation kind>
-void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
-  const std::int16_t* d = v.data;
+inline std::int64_t MixHeldWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int32_t gl,
+                                std::int32_t gr, std::int32_t*& out, std::uint32_t& frames) {
+  if (gl < 0 || gl > 32767 || gr < 0 || gr > 32767) return pos;
+#if defined(POMELIRA_MIXER_AVX2)
+  if (MixerHasAvx2()) {
+    const std::uint32_t eights = frames / 8;
+    pos = MixHeldEights(kind, d, pos, step, gl, gr, out, eights);
+    out += 16 * static_cast<std::size_t>(eights);
+    frames -= 8 * eights;
+  }
+#endif
+  const std::uint32_t fours = frames / 4;
+  pos = MixHeldFours<kind>(d, pos, step, gl, gr, out, fours);
+  out += 8 * static_cast<std::size_t>(fours);
+  frames -= 4 * fours;
+  return pos;
+}
+
+// The glide's held stretches with the widest loops the processor has.
+template <Interpolation kind>
+inline std::int64_t MixGlideHoldsWide(MixerVoice& v, std::int64_t pos, std::int64_t step, std::int32_t*& out,
+                               std::uint32_t& frames) {
+#if defined(POMELIRA_MIXER_AVX2)
+  if (MixerHasAvx2()) return MixGlideHoldsByEight(kind, v, pos, step, out, frames);
+#endif
+  return MixGlideHolds<kind>(v, pos, step, out, frames);
+}
+
+// The Q24 ramp four frames at a time where its gains allow. Moves `out`,
+// `frames` and the gains on; returns the new position.
+template <Interpolation kind>
+inline std::int64_t MixRampWide(const std::int16_t* d, std::int64_t pos, std::int64_t step, std::int64_t& gl,
+                                std::int64_t& gr, std::int64_t rl, std::int64_t rr, std::int32_t*& out,
+                                std::uint32_t& frames) {
+  const std::uint32_t fours = frames / 4;
+  if (fours == 0 || !RampSplits(gl, rl, 4 * fours) || !RampSplits(gr, rr, 4 * fours)) return pos;
+  pos = MixRampFours<kind>(d, pos, step, gl, gr, rl, rr, out, fours);
+  out += 8 * static_cast<std::size_t>(fours);
+  frames -= 4 * fours;
+  gl += 4 * static_cast<std::int64_t>(fours) * rl;
+  gr += 4 * static_cast<std::int64_t>(fours) * rr;
+  return pos;
+}
+#endif
+
+// Held levels, in Q14.
+template <Interpolation kind>
+void MixHeldRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
   std::int64_t pos = v.position;
   const std::int64_t step = v.backwards ? -v.step : v.step;
-  const CubicWeights& cubic = kCubic.weights;
-  if (!ramping) {
-    const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
-    const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
-    // A silent voice (volume or envelope at zero) still moves through its sample.
-    if (gl == 0 && gr == 0) {
-      v.position = pos + step * static_cast<std::int64_t>(frames);
-    } else {
-#if defined(__SSE2__)
-      if constexpr (kind != Interpolation::kNone) {
-        if (gl >= 0 && gl <= 32767 && gr >= 0 && gr <= 32767) {
-          const std::uint32_t fours = frames / 4;
-          pos = MixHeldFours<kind>(d, pos, step, gl, gr, out, fours);
-          out += 8 * static_cast<std::size_t>(fours);
-          frames -= 4 * fours;
-        }
-      }
-#endif
-      v.position = MixSteady<kind>(d, pos, step, gl, gr, out, frames, cubic);
-    }
+  const auto gl = static_cast<std::int32_t>(v.gainLeft * kSteadyGainOne);
+  const auto gr = static_cast<std::int32_t>(v.gainRight * kSteadyGainOne);
+  // A silent voice (volume or envelope at zero) still moves through its sample.
+  if (gl == 0 && gr == 0) {
+    v.position = pos + step * static_cast<std::int64_t>(frames);
     return;
   }
 #if defined(__SSE2__)
-  // A glide across a tick moves so little per frame that holding its level
-  // for a few frames at a time is inaudible, and it runs at the held speed.
+  if constexpr (kind != Interpolation::kNone) pos = MixHeldWide<kind>(v.data, pos, step, gl, gr, out, frames);
+#endif
+  v.position = MixSteady<kind>(v.data, pos, step, gl, gr, out, frames, kCubic.weights);
+}
+
+// Levels on their way to a target: a tick-long glide in held stretches as
+// far as they go, the rest in Q24 steps frame by frame.
+template <Interpolation kind>
+void MixRampRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {
+  const std::int16_t* d = v.data;
+  std::int64_t pos = v.position;
+  const std::int64_t step = v.backwards ? -v.step : v.step;
+#if defined(__SSE2__)
   if constexpr (kind != Interpolation::kNone) {
-    constexpr std::uint32_t kStep = 16;
-    while (v.glide && frames >= kStep) {
-      const auto hl = static_cast<std::int32_t>((v.gainLeft + v.rampLeft * (kStep / 2)) * kSteadyGainOne);
-      const auto hr = static_cast<std::int32_t>((v.gainRight + v.rampRight * (kStep / 2)) * kSteadyGainOne);
-      if (hl < 0 || hl > 32767 || hr < 0 || hr > 32767) break;
-      pos = MixHeldFours<kind>(d, pos, step, hl, hr, out, kStep / 4);
-      out += 2 * kStep;
-      frames -= kStep;
-      v.gainLeft += v.rampLeft * kStep;
-      v.gainRight += v.rampRight * kStep;
-    }
+    if (v.glide && frames >= kGlideHold) pos = MixGlideHoldsWide<kind>(v, pos, step, out, frames);
   }
 #endif
   std::int64_t gl = static_cast<std::int64_t>(v.gainLeft * kGainOne);
   std::int64_t gr = static_cast<std::int64_t>(v.gainRight * kGainOne);
   const auto rl = static_cast<std::int64_t>(v.rampLeft * kGainOne);
   const auto rr = static_cast<std::int64_t>(v.rampRight * kGainOne);
+#if defined(__SSE2__)
+  if constexpr (kind != Interpolation::kNone) pos = MixRampWide<kind>(d, pos, step, gl, gr, rl, rr, out, frames);
+#endif
   for (std::int32_t* const end = out + 2 * static_cast<std::size_t>(frames); out != end; out += 2) {
-    const std::int64_t s = Interpolate<kind>(d, pos, cubic);
+    const std::int64_t s = Interpolate<kind>(d, pos, kCubic.weights);
     gl += rl;
     gr += rr;
     out[0] += static_cast<std::int32_t>((s * gl) >> 24);
@@ -343,6 +485,15 @@ void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool 
   v.position = pos;
   v.gainLeft = static_cast<float>(gl / kGainOne);
   v.gainRight = static_cast<float>(gr / kGainOne);
+}
+
+template <Interpolation kind>
+void Mixer::MixRun(MixerVoice& v, std::int32_t* out, std::uint32_t frames, bool ramping) {
+  if (ramping) {
+    MixRampRun<kind>(v, out, frames);
+  } else {
+    MixHeldRun<kind>(v, out, frames);
+  }
 }
 
 void Mixer::MixVoice(MixerVoice& v, std::int32_t* out, std::uint32_t frames) {

@@ -1,8 +1,11 @@
 // What the mixer makes of the replayer's voices: pan law, separation,
-// declicking, and how it runs through a ping-pong loop.
+// declicking, the exact arithmetic of its ramps, and how it runs through a
+// ping-pong loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -165,6 +168,89 @@ TEST(Mixer, PingPongLoopCyclesInTwiceItsLength) {
   mixer.Mix(out.data(), 1000);
   const int expected[] = {10, 20, 30, 40, 40, 30, 20, 10};
   for (int f = 600; f < 1000; ++f) EXPECT_EQ(out[2 * f], expected[f % 8]) << "frame " << f;
+}
+
+// A declicking ramp adds sample * gain >> 24 on every frame, the gain
+// stepping in Q24 from the ramp's start: the same bits however the mixer
+// groups the frames, at full-scale samples, with negative gains and with
+// gains too large for any shortcut. One frame a step, so every kind of
+// interpolation reads the sample's own values.
+TEST(Mixer, RampsAddExactQ24Products) {
+  constexpr std::uint32_t kRate = 22050, kRampFrames = kRate / 200, kFrames = 200;
+  const std::int16_t pattern[] = {-32768, 32767, -1, 0, 1, 12345, -23456, 32767, -32768, -32768, 7};
+  std::vector<std::int16_t> pcm(engine::kGuardFramesBefore + kFrames + 8, 0);
+  for (std::uint32_t f = 0; f < kFrames; ++f) pcm[engine::kGuardFramesBefore + f] = pattern[f % std::size(pattern)];
+  engine::Sample s;
+  s.length = kFrames;
+  s.loopLength = kFrames;
+  s.loop = engine::LoopType::kForward;
+  s.dataOffset = engine::kGuardFramesBefore;
+  const float gains[][2] = {{1.0f, 0.25f}, {-1.0f, 0.5f}, {63.9f, -63.9f}, {64.5f, -100.0f}};
+  for (const auto kind :
+       {engine::Interpolation::kNone, engine::Interpolation::kLinear, engine::Interpolation::kCubic}) {
+    for (const auto& g : gains) {
+      engine::Mixer mixer;
+      mixer.Reset(kRate);
+      mixer.SetInterpolation(kind);
+      mixer.Trigger(0, pcm.data(), s, 0);
+      mixer.Update(0, kRate, g[0], g[1], true, 0);
+      std::vector<std::int32_t> out(2 * kRampFrames, 0);
+      mixer.Mix(out.data(), kRampFrames);
+      for (int side = 0; side < 2; ++side) {
+        const auto ramp = static_cast<std::int64_t>(g[side] / static_cast<float>(kRampFrames) * 16777216.0);
+        for (std::uint32_t f = 0; f < kRampFrames; ++f) {
+          const std::int64_t sample = pattern[f % std::size(pattern)];
+          ASSERT_EQ(out[2 * f + side], static_cast<std::int32_t>((sample * ramp * (f + 1)) >> 24))
+              << "gain " << g[side] << ", frame " << f << ", interpolation " << static_cast<int>(kind);
+        }
+      }
+    }
+  }
+}
+
+// Held gains: the mixer's wide loops and its frame-by-frame loop give the
+// same bits, so a voice mixed in one call equals one mixed in calls too
+// short for the wide loops. Full-scale noise, steps below and above one
+// frame, forward and backward through a ping-pong loop.
+TEST(Mixer, HeldMixingIsTheSameInAnyGrouping) {
+  constexpr std::uint32_t kFrames = 1000, kMixed = 3000;
+  std::vector<std::int16_t> pcm(engine::kGuardFramesBefore + kFrames + engine::kGuardFramesAfter, 0);
+  std::uint32_t noise = 12345;
+  for (std::uint32_t f = 0; f < kFrames; ++f) {
+    noise = noise * 1664525u + 1013904223u;
+    pcm[engine::kGuardFramesBefore + f] = static_cast<std::int16_t>(noise >> 16);
+  }
+  engine::Sample s;
+  s.length = kFrames;
+  s.loopStart = 100;
+  s.loopLength = 700;
+  s.loop = engine::LoopType::kPingPong;
+  s.dataOffset = engine::kGuardFramesBefore;
+  const std::uint32_t pieces[] = {1, 2, 3, 5, 7, 13};
+  for (const auto kind : {engine::Interpolation::kLinear, engine::Interpolation::kCubic}) {
+    for (const double frequency : {12345.6, 44100.0 * 3.7}) {
+      engine::Mixer whole, pieced;
+      std::vector<std::int32_t> a(2 * kMixed, 0), b(2 * kMixed, 0);
+      for (engine::Mixer* m : {&whole, &pieced}) {
+        m->Reset(44100);
+        m->SetInterpolation(kind);
+        m->Trigger(0, pcm.data(), s, 0);
+        m->Update(0, frequency, 0.9f, 0.35f, true, 882);
+        m->Mix(a.data(), 441);  // past the declicking ramp, which a grouping may round otherwise
+      }
+      std::fill(a.begin(), a.end(), 0);
+      whole.Mix(a.data(), kMixed);
+      for (std::uint32_t done = 0, k = 0; done < kMixed; ++k) {
+        const std::uint32_t n = std::min(pieces[k % std::size(pieces)], kMixed - done);
+        pieced.Mix(b.data() + 2 * done, n);
+        done += n;
+      }
+      for (std::uint32_t i = 0; i < 2 * kMixed; ++i) {
+        ASSERT_EQ(a[i], b[i]) << "sample " << i << ", interpolation " << static_cast<int>(kind) << ", " << frequency
+                              << " Hz";
+      }
+    }
+  }
 }
 
 }  // namespace

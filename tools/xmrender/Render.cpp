@@ -6,7 +6,25 @@
 #include "music/XmPlayer.h"
 #include "tools/wav/WavFile.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The mix clamped to 16 bits. The compiler leaves the plain loop scalar at
+// this optimisation level; a saturating pack does eight samples at once.
+void ClampTo16(const std::int32_t* mix, std::int16_t* pcm, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm + i), _mm_packs_epi32(a, b));
+  }
+#endif
+  for (; i < n; ++i) pcm[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
+}
 
 struct RowContext {
   RenderSink* sink;
@@ -50,9 +68,8 @@ RenderSummary RenderSongTo(const engine::Module& module, const RenderSettings& s
     const std::uint32_t frames = player->RunTick();
     mix.assign(2 * static_cast<std::size_t>(frames), 0);
     player->Mix(mix.data(), frames);
-    // Sized once per tick: a plain loop over it vectorises, a push_back per sample does not.
     pcm.resize(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
+    ClampTo16(mix.data(), pcm.data(), mix.size());
     summary.frames += frames;
     context.ms = static_cast<double>(summary.frames) * 1000.0 / settings.rate;
     if (!sink.Audio(pcm.data(), frames)) {

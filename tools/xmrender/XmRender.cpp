@@ -113,6 +113,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", o.out.c_str());
     return 1;
   }
+  // 256 KB at a time: with the stream's default buffer the render makes
+  // thousands of write calls, whose cost on a virtual machine rivals the
+  // mixing. Static, so that it outlives the stream on every way out.
+  static char wavBuffer[256 << 10];
+  std::setvbuf(wav, wavBuffer, _IOFBF, sizeof wavBuffer);
   std::FILE* timeline = nullptr;
   if (!o.timeline.empty() && !(timeline = std::fopen(o.timeline.c_str(), "w"))) {
     std::fclose(wav);
