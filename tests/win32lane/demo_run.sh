@@ -12,13 +12,19 @@ rows=$4
 pw_desktop 1024x768
 RUN_SECONDS=${DEMO_RUN_SECONDS:-65}
 
+# The window stays where it opened: its client area is read once, since every
+# probe is a Wine start of seconds here and the samples must come often.
+CLIENT=""
 client_shot() {   # client_shot FILE: the main window's client area
-  local state x y w h
-  state=$(probe window)
+  local state
+  if [ -z "$CLIENT" ]; then
+    state=$(probe window)
+    CLIENT=$(awk '$1 == "client" { c = $2 } $1 == "clientorigin" { split($2, p, ","); o = "+" p[1] "+" p[2] }
+      END { if (c != "" && o != "") print c o }' <<<"$state")
+    [ -n "$CLIENT" ] || fail "the main window's client area not readable: $state"
+  fi
   import -window root "$1.full.png"
-  read -r x y < <(awk '$1 == "clientorigin" { split($2, p, ","); print p[1], p[2] }' <<<"$state")
-  read -r w h < <(awk '$1 == "client" { split($2, p, "x"); print p[1], p[2] }' <<<"$state")
-  convert "$1.full.png" -crop "${w}x${h}+${x}+${y}" +repage "$1"
+  convert "$1.full.png" -crop "$CLIENT" +repage "$1"
   rm -f "$1.full.png"
 }
 now() { date +%s.%N; }
@@ -31,7 +37,7 @@ expect "Fullscreen unticked" "$(probe_value "$(probe dialog)" checked 1010)" 0
 [ "$(probe_value "$(probe dialog)" checked 1009)" = 1 ] || click_control 1009
 expect "Music ticked" "$(probe_value "$(probe dialog)" checked 1009)" 1
 click_control 1
-MAIN=$(pw_find_window '^Pomelira/bLIX$' 30) || fail "main window not found"
+MAIN=$(pw_find_window '^Pomelira/bLIX$' "$(patient 30)") || fail "main window not found"
 
 # Samples: wall-clock bounds around each position reading (a probe takes
 # seconds to start under emulation: the reading lies somewhere between), and
