@@ -9,6 +9,14 @@
 // joins at the demo's place.
 'use strict';
 
+// Firefox answers outputLatency with a blocking call to its audio server, and
+// that call can meet the server's own audio callback in a deadlock that
+// freezes the page for good (seen on Linux under load, once in a few dozen
+// starts). There the latency is taken as the typical figure it reports
+// (30-50 ms) instead of asked for.
+const kAskOutputLatency = !/\bFirefox\//.test(navigator.userAgent);
+const kTypicalOutputLatency = 0.04;
+
 function PageSound(program, { onStuck, onRunning }) {
   const kChunkFrames = 1024;   // 23 ms at 44.1 kHz
   const kAheadSeconds = 0.1;   // how far the schedule runs ahead of the clock
@@ -50,7 +58,8 @@ function PageSound(program, { onStuck, onRunning }) {
   }
 
   function latency() {
-    return clockSource === 'audio' ? (context.baseLatency || 0) + (context.outputLatency || 0) : 0;
+    if (clockSource !== 'audio') return 0;
+    return (context.baseLatency || 0) + (kAskOutputLatency ? context.outputLatency || 0 : kTypicalOutputLatency);
   }
 
   function play(samples) {
