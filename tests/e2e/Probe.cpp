@@ -108,10 +108,18 @@ constexpr UINT kPositionMessage = 0x503;
 
 HWND DemoWindow() { return FindWindowA("PomeliraWinClass", nullptr); }
 
+// The scripts' patience factor (an emulated CPU answers slowly) scales how
+// long the demo may take to answer.
+DWORD AnswerWaitMs() {
+  const char* patience = std::getenv("POMELIRA_E2E_PATIENCE");
+  const int factor = patience != nullptr ? std::atoi(patience) : 1;
+  return 2000 * static_cast<DWORD>(factor > 1 ? factor : 1);
+}
+
 int ProbePosition() {
   DWORD_PTR position = 0;
   if (DemoWindow() == nullptr ||
-      SendMessageTimeoutA(DemoWindow(), kPositionMessage, 0, 0, SMTO_ABORTIFHUNG, 2000, &position) == 0) {
+      SendMessageTimeoutA(DemoWindow(), kPositionMessage, 0, 0, SMTO_ABORTIFHUNG, AnswerWaitMs(), &position) == 0) {
     return 2;
   }
   std::printf("position %lu %lu\n", static_cast<unsigned long>(LOWORD(position)),
