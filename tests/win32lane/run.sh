@@ -119,7 +119,10 @@ for name in "${expected[@]}"; do
   i=$((i + 1))
   read -r rc secs < <(awk -v n="$name" '$1 == n { print $2, $3 }' "$out/results/results.txt" 2>/dev/null)
   if [ "${rc:-}" = 0 ]; then status=Passed passed=$((passed + 1))
-  else status="***Failed${rc:+ (exit $rc)}${rc:-  no result}" failed=$((failed + 1)) bad+=("$name"); fi
+  else
+    if [ -n "${rc:-}" ]; then status="***Failed (exit $rc)"; else status="***Failed (no result)"; fi
+    failed=$((failed + 1)) bad+=("$name")
+  fi
   printf '%3d/%d Test: %-40s %s  %s sec\n' "$i" "${#expected[@]}" "$name" "$status" "${secs:--}"
   rc="" secs=""
 done
