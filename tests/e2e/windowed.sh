@@ -65,6 +65,10 @@ check_pause() {   # check_pause WHAT SECONDS
 start_demo
 click_control 1010
 expect "Fullscreen unticked" "$(probe_value "$(probe dialog)" checked 1010)" 0
+# Looping: where every probe is slow (an emulated CPU) the checks outlast the
+# song, and the demo would end on its own before the last of them.
+[ "$(probe_value "$(probe dialog)" checked 1008)" = 1 ] || click_control 1008
+expect "Loop ticked" "$(probe_value "$(probe dialog)" checked 1008)" 1
 click_control 1
 MAIN=$(pw_find_window '^Pomelira/bLIX$' "$(patient 30)") || fail "main window not found"
 for _ in $(seq 1 50); do main_window_visible && break; sleep 0.1; done
@@ -139,7 +143,11 @@ menu_is() {   # menu_is 0|1: the popup menu's state becomes this; its probe in $
     sleep 0.3
   done
 }
-xdotool mousemove "$x" "$y" click 3
+# The pointer must have arrived before the button goes down: under an
+# emulated CPU a move and a click sent together can reach the window apart.
+xdotool mousemove "$x" "$y"
+sleep "$(patient 1)"
+xdotool click 3
 menu_is 1 || fail "popup menu open: got '$(probe_value "$menu" menu)', expected '1'"
 read -r mx my < <(awk '$1 == "menuat" { split($2, p, ","); print p[1], p[2] }' <<<"$menu")
 [ "$mx" = "$x" ] && [ "$my" = "$y" ] || fail "popup menu at $mx,$my, clicked at $x,$y"
