@@ -91,7 +91,7 @@ step win32_wine_setup 1500 wine_setup
 # A prefix made here goes back to the host, which brings it along next time
 # (it is the slowest part of the lane).
 if [ ! -f "$lane/prefix-from-cache" ] && grep -q '^win32_wine_setup 0 ' "$results/results.txt"; then
-  tar -cf "$results/wineprefix.partial" -C "$(dirname "$WINEPREFIX")" "$(basename "$WINEPREFIX")" &&
+  tar -cf "$results/wineprefix.partial" -C "$(dirname "$POMELIRA_WINEPREFIX")" "$(basename "$POMELIRA_WINEPREFIX")" &&
     mv "$results/wineprefix.partial" "$results/wineprefix.tar"
   rm -f "$results/wineprefix.partial"
 fi

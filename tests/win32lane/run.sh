@@ -79,7 +79,9 @@ rel=${repo#/}
 tar -cf "$out/lane.img" -C "$out/stage" pomelira-lane "${prefix_parts[@]}" -C / \
   --exclude='*.obj' --exclude='*.a' --exclude=CMakeFiles --exclude='.ninja*' --exclude='*.stamp' \
   "$rel/build/win32" "$rel/tests" "$rel/assets/content" || { log "cannot pack the lane disk"; exit 1; }
-truncate -s 1G "$out/results.img"
+# Room for the results and a new Wine prefix, whose size depends on Wine:
+# sparse, so only what the guest writes takes space.
+truncate -s 4G "$out/results.img"
 stage "lane disk ($(($(stat -c %s "$out/lane.img") / 1048576)) MB)"
 
 # The root image is booted through a throw-away overlay (snapshot=on): the
