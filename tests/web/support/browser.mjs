@@ -23,8 +23,10 @@ export function launchBrowser(name, env = {}) {
       ignoreDefaultArgs: ['--mute-audio'] });
   }
   if (name === 'firefox') {
-    return puppeteer.launch({ ...common, browser: 'firefox',
-      executablePath: process.env.POMELIRA_FIREFOX || '/usr/bin/firefox-esr', extraPrefsFirefox: kFirefoxPrefs });
+    // POMELIRA_BROWSER_TRACE=1 prints the driver's side of every command.
+    const trace = process.env.POMELIRA_BROWSER_TRACE ? { 'remote.log.level': 'Trace', 'remote.log.truncate': false } : {};
+    return puppeteer.launch({ ...common, browser: 'firefox', dumpio: Boolean(process.env.POMELIRA_BROWSER_TRACE),
+      executablePath: process.env.POMELIRA_FIREFOX || '/usr/bin/firefox-esr', extraPrefsFirefox: { ...kFirefoxPrefs, ...trace } });
   }
   throw new Error(`no browser ${name}: one of ${kBrowsers.join(', ')}`);
 }
