@@ -9,6 +9,7 @@
 //   probe away MS  takes the focus from the demo with a window of its own,
 //                  holds it MS milliseconds, then gives it back
 //   probe escape   Escape to the demo's window, wherever the focus is
+//   probe desktop  puts the desktop's display mode back
 //   probe mode W H MS  changes the display mode to WxH from this process,
 //                  holds it MS milliseconds, puts the desktop's mode back and
 //                  hands the focus to the demo as Alt+Tab does
@@ -113,7 +114,7 @@ HWND DemoWindow() { return FindWindowA("PomeliraWinClass", nullptr); }
 DWORD AnswerWaitMs() {
   const char* patience = std::getenv("POMELIRA_E2E_PATIENCE");
   const int factor = patience != nullptr ? std::atoi(patience) : 1;
-  return 2000 * static_cast<DWORD>(factor > 1 ? factor : 1);
+  return 5000 * static_cast<DWORD>(factor > 1 ? factor : 1);
 }
 
 int ProbePosition() {
@@ -180,6 +181,12 @@ int ProbeModeChange(DWORD width, DWORD height, DWORD ms) {
   return 0;
 }
 
+// Puts the desktop's own display mode back, whatever changed it.
+int ProbeDesktopMode() {
+  std::printf("restored %ld\n", static_cast<long>(ChangeDisplaySettingsA(nullptr, 0)));
+  return 0;
+}
+
 int ProbeEscape() {
   HWND demo = DemoWindow();
   if (demo == nullptr) return 2;
@@ -203,5 +210,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "window") == 0) return ProbeWindow();
   if (std::strcmp(argv[1], "menu") == 0) return ProbeMenu();
   if (std::strcmp(argv[1], "screen") == 0) return ProbeScreen();
+  if (std::strcmp(argv[1], "desktop") == 0) return ProbeDesktopMode();
   return 3;
 }

@@ -18,6 +18,9 @@ e2e_end() {
     [ "$pid" = "${POMELIRA_WINESERVER_PID:-}" ] && continue
     kill "$pid" 2>/dev/null || true
   done
+  # A demo stopped in exclusive fullscreen leaves its mode behind, and every
+  # later test would find a screen of the wrong size.
+  probe desktop >/dev/null 2>&1 || true
   pw_desktop off
   if [ "$e2e_owner" = 1 ]; then pw_cleanup; fi
 }

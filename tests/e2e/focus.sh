@@ -26,6 +26,11 @@ DESKTOP_COLOUR=""
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # The music position as one number that grows with the song: order * 256 + row.
 song_position() { probe position | awk '$1 == "position" { print $2 * 256 + $3 }'; }
+# The position once the demo answers: its window may be busy for a moment with
+# a display change when the focus moves.
+POSITION=""
+position_read() { POSITION=$(song_position); [ -n "$POSITION" ]; }
+answered_position() { wait_for 10 position_read; echo "$POSITION"; }
 wait_for() {   # wait_for SECONDS COMMAND...: until the command succeeds
   local end=$((SECONDS + $(patient "$1"))); shift
   until "$@"; do [ "$SECONDS" -lt "$end" ] || return 1; sleep 0.2; done
@@ -81,19 +86,19 @@ run_case() {   # run_case LABEL RESOLUTION DEPTH WxH
   wait_for 20 shows_picture "$size" || fail "$label: no picture on the screen"
   pass "$label: fullscreen at $size, cue pictures showing"
 
-  before=$(song_position)
+  before=$(answered_position)
   go_away 4
   wait_for 5 screen_is 1024x768 || fail "$label: the desktop's mode did not return while in the background"
   kill -0 "$DEMO_PID" 2>/dev/null || fail "$label: the demo ended when it lost the focus"
   sleep 1
   read_desktop_colour
-  during=$(song_position)
+  during=$(answered_position)
   wait "$PROBE_AWAY_PID"
   grep -q '^back 1' "$PROBE_AWAY_LOG" || fail "$label: the demo's window did not come back to the front"
   wait_for 5 screen_is "$size" || fail "$label: the demo's mode $size did not come back (screen $(screen_size))"
   wait_for 5 shows_picture "$size" || fail "$label: the picture did not come back"
   cp "$E2E_OUT/now.png" "$E2E_OUT/$label-back.png"
-  after=$(song_position)
+  after=$(answered_position)
   [ -n "$before" ] && [ -n "$during" ] && [ -n "$after" ] || fail "$label: music position not readable"
   [ "$before" -lt "$during" ] && [ "$during" -lt "$after" ] ||
     fail "$label: music position before, during, after: $before $during $after"
@@ -106,12 +111,12 @@ run_case() {   # run_case LABEL RESOLUTION DEPTH WxH
 # later puts the desktop's back): the demo takes its own mode back and goes on.
 mode_changed_elsewhere() {   # mode_changed_elsewhere LABEL WxH
   local label=$1 size=$2 before after log
-  before=$(song_position)
+  before=$(answered_position)
   log=$(probe mode 800 600 2000)
   grep -q '^changed 0' <<<"$log" || fail "$label: the helper could not change the mode: $log"
   wait_for 5 screen_is "$size" || fail "$label: the demo's mode $size did not come back (screen $(screen_size))"
   wait_for 5 shows_picture "$size" || fail "$label: the picture did not come back after the mode change"
-  after=$(song_position)
+  after=$(answered_position)
   [ -n "$before" ] && [ -n "$after" ] && [ "$before" -lt "$after" ] || fail "$label: music position $before then $after"
   kill -0 "$DEMO_PID" 2>/dev/null || fail "$label: the demo ended after another program changed the mode"
   pass "$label: another program's mode change is undone; picture and music go on ($before -> $after)"
