@@ -22,9 +22,11 @@ function PageSound(program, { onStuck, onRunning }) {
   const kAheadSeconds = 0.1;   // how far the schedule runs ahead of the clock
   const kPumpMs = 20;
   const kStartWaitMs = 1000;   // how long a context may take to start running
+  const kLatencyPace = 0.25;   // seconds of latency followed per second of clock
   let open = false, context = null, gain = null, analyser = null, timer = 0, startCheck = 0;
   let rate = 44100, nextTime = 0, streamFrames = 0, underruns = 0, lastHeard = 0;
   let schedule = [];           // { at: clock time, frame: first stream frame }
+  let followedLatency = null;  // { value, at: clock time }, on the audio clock only
   let clockSource = 'page', clockOffset = 0;   // the demo's clock = the source's time + offset
   // A context may say "running" while its clock stands still (an output
   // that never takes a sample): it counts as running once its clock moved.
@@ -57,9 +59,26 @@ function PageSound(program, { onStuck, onRunning }) {
     return sourceTime(source) + clockOffset;
   }
 
-  function latency() {
-    if (clockSource !== 'audio') return 0;
-    return (context.baseLatency || 0) + (kAskOutputLatency ? context.outputLatency || 0 : kTypicalOutputLatency);
+  // Chromium's report of the output's latency steps up and down by several
+  // milliseconds from one audio callback to the next (20-52 ms here under
+  // load); the delay itself does not. Followed at a bounded pace, the frame
+  // heard still moves forward at three quarters of real time or more while
+  // the figure rises, so it never has to be held back, and the pictures do not
+  // jump with every report.
+  function latencyAt(clock) {
+    if (clockSource !== 'audio') {
+      followedLatency = null;
+      return 0;
+    }
+    const reported = (context.baseLatency || 0) + (kAskOutputLatency ? context.outputLatency || 0 : kTypicalOutputLatency);
+    if (followedLatency === null) {
+      followedLatency = { value: reported, at: clock };
+    } else {
+      const step = kLatencyPace * Math.max(0, clock - followedLatency.at);
+      followedLatency.value += Math.max(-step, Math.min(step, reported - followedLatency.value));
+      followedLatency.at = clock;
+    }
+    return followedLatency.value;
   }
 
   function play(samples) {
@@ -96,7 +115,7 @@ function PageSound(program, { onStuck, onRunning }) {
   // Never backwards: the latency comes and goes with the audio clock.
   function heardFramesAt(clock) {
     if (!open || schedule.length === 0) return 0;
-    const heard = clock - latency();
+    const heard = clock - latencyAt(clock);
     for (let i = schedule.length - 1; i >= 0; --i) {
       const chunk = schedule[i];
       if (chunk.at <= heard) {
@@ -155,7 +174,7 @@ function PageSound(program, { onStuck, onRunning }) {
       if (!silent && !openContext(sampleRate)) return false;
       open = true;
       rate = sampleRate;
-      nextTime = 0; streamFrames = 0; underruns = 0; lastHeard = 0; schedule = [];
+      nextTime = 0; streamFrames = 0; underruns = 0; lastHeard = 0; schedule = []; followedLatency = null;
       pump();
       timer = setInterval(pump, kPumpMs);
       return true;
@@ -181,7 +200,7 @@ function PageSound(program, { onStuck, onRunning }) {
       // between two readings, by several milliseconds when the page's
       // thread is held up.
       const time = now();
-      return { peak: peakNow(), time, latency: latency(), state: context ? context.state : 'silent', underruns,
+      return { peak: peakNow(), time, latency: latencyAt(time), state: context ? context.state : 'silent', underruns,
         clock: clockSource, rate, renderedFrames: streamFrames, heardFrames: heardFramesAt(time), lead: nextTime - time };
     },
   };
