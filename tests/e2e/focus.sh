@@ -146,7 +146,10 @@ end_in_background() {   # end_in_background LABEL
   took=$((($(date +%s%N) - start) / 1000000))
   wait_demo 5
   expect "$1: exit code after Escape in the background" "$PW_EXIT_CODE" 0
-  [ "$took" -le "$(patient 1)000" ] || fail "$1: Escape in the background took $took ms to end the demo"
+  # A demo that waited for its screen would not end until it came back; a
+  # healthy one takes a quarter of a second here and up to five in the
+  # emulated 32-bit guest, which tears a Wine process down that much slower.
+  [ "$took" -le "$(patient 2)000" ] || fail "$1: Escape in the background took $took ms to end the demo"
   expect "$1: desktop mode after the end" "$(desktop_size)" 1024x768
   wait "$PROBE_AWAY_PID" 2>/dev/null
   pass "$1: Escape in the background ends the run in $took ms with code 0"
