@@ -26,7 +26,7 @@ function PageSound(program, { onStuck, onRunning }) {
   let open = false, context = null, gain = null, analyser = null, timer = 0, startCheck = 0;
   let rate = 44100, nextTime = 0, streamFrames = 0, underruns = 0, lastHeard = 0;
   let schedule = [];           // { at: clock time, frame: first stream frame }
-  let followedLatency = null;  // { value, at: clock time }, on the audio clock only
+  let followedLatency = null;  // { value, at: clock time }
   let clockSource = 'page', clockOffset = 0;   // the demo's clock = the source's time + offset
   // A context may say "running" while its clock stands still (an output
   // that never takes a sample): it counts as running once its clock moved.
@@ -64,20 +64,18 @@ function PageSound(program, { onStuck, onRunning }) {
   // load); the delay itself does not. Followed at a bounded pace, the frame
   // heard still moves forward at three quarters of real time or more while
   // the figure rises, so it never has to be held back, and the pictures do not
-  // jump with every report.
+  // jump with every report. The page's clock has no output behind it: its
+  // latency is nil, and the audio clock's is followed up from there when sound
+  // starts or comes back, for the same reason.
   function latencyAt(clock) {
-    if (clockSource !== 'audio') {
-      followedLatency = null;
-      return 0;
+    if (clockSource !== 'audio' || followedLatency === null) {
+      followedLatency = { value: 0, at: clock };
+      if (clockSource !== 'audio') return 0;
     }
     const reported = (context.baseLatency || 0) + (kAskOutputLatency ? context.outputLatency || 0 : kTypicalOutputLatency);
-    if (followedLatency === null) {
-      followedLatency = { value: reported, at: clock };
-    } else {
-      const step = kLatencyPace * Math.max(0, clock - followedLatency.at);
-      followedLatency.value += Math.max(-step, Math.min(step, reported - followedLatency.value));
-      followedLatency.at = clock;
-    }
+    const step = kLatencyPace * Math.max(0, clock - followedLatency.at);
+    followedLatency.value += Math.max(-step, Math.min(step, reported - followedLatency.value));
+    followedLatency.at = clock;
     return followedLatency.value;
   }
 

@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { withPage, start } from './support/page.mjs';
 import { cues, titlePictures } from './support/reference.mjs';
 import { descendantsCpuSeconds } from './support/cpu.mjs';
+import { saysWhereHeard, checkHeardTrail } from './support/trail.mjs';
 
 const kWorstLagMs = 500;   // far beyond a frame: only a broken clock gets here
-const kTrailToleranceSeconds = 0.005;   // a few audio render quanta
 
 const threshold = (order, row) => order * 65536 + row;
 const heard = (position) => threshold(position & 0xffff, position >>> 16);
@@ -58,14 +58,7 @@ await withPage(async (session) => {
     peaks.push(session.loudestSince(lookedAt));   // what reached the sound output since the last look
     lookedAt = Date.now();
     if (sound) {
-      // Before the first chunk is heard, and across a dry spell of the
-      // schedule, there is a gap in which nothing is heard: a spell the
-      // pump has counted, or one it has not come round to yet (the clock
-      // past the end of the schedule).
-      if (sound.heardFrames > 0 && sound.underruns === underruns && sound.lead >= 0) {
-        trails.push({ seconds: (sound.renderedFrames - sound.heardFrames) / sound.rate, lead: sound.lead,
-          latency: sound.latency });
-      }
+      if (saysWhereHeard(sound, underruns)) trails.push(sound);
       underruns = sound.underruns;
     }
     if ((await session.read()).running === 0) break;
@@ -87,14 +80,7 @@ await withPage(async (session) => {
   assert.ok(lags[worst] < kWorstLagMs, `worst cue lag ${lags[worst].toFixed(1)} ms, cue ${worst + 1} ` +
     `(the schedule ran dry ${underruns} times)`);
 
-  // The position the pictures follow is the one being heard: behind what
-  // the engine has rendered by what is scheduled ahead of the audio clock
-  // plus the output's latency.
-  for (const trail of trails) {
-    assert.ok(Math.abs(trail.seconds - (trail.lead + trail.latency)) < kTrailToleranceSeconds,
-      `heard ${trail.seconds.toFixed(3)} s behind the rendered frames, ` +
-      `with ${trail.lead.toFixed(3)} s scheduled ahead and ${trail.latency.toFixed(3)} s latency`);
-  }
+  for (const sound of trails) checkHeardTrail(sound);
   const loud = peaks.filter((p) => p > 0.01).length;
   assert.ok(loud > peaks.length / 2, `sound at the output in ${loud} of ${peaks.length} looks`);
   console.log(`cues: ${lags.length} shown after the music reached them, ${reading.cuesBeforeMusic} before; ` +

@@ -7,6 +7,7 @@
 // heard is listened to at the sound output.
 import assert from 'node:assert/strict';
 import { withPage, start, pause } from './support/page.mjs';
+import { saysWhereHeard, checkHeardTrail } from './support/trail.mjs';
 
 const kWorstLagMs = 500;
 const kSilent = 0.001;
@@ -72,13 +73,32 @@ async function checkGoesOnWithout(session) {
   assert.equal(sound.clock, 'page', 'the page\'s clock stands in');
 }
 
+// Every few milliseconds, what the page says of its sound, until stopped.
+function recordLooks() {
+  window.looks = [pomelira.sound()];
+  window.stopLooks = ((timer) => () => clearInterval(timer))(setInterval(() => window.looks.push(pomelira.sound()), 4));
+}
+
+// The frame heard trails the rendered frames by the schedule and the latency
+// in every look across the switch from the page's clock to the audio clock:
+// the audio clock's latency must not hold the frame heard back.
+function checkTrailsAcrossJoin(looks) {
+  assert.ok(looks.some((look) => look.clock === 'page') && looks.some((look) => look.clock === 'audio'),
+    'the looks span the join');
+  looks.forEach((look, i) => {
+    if (i > 0 && saysWhereHeard(look, looks[i - 1].underruns)) checkHeardTrail(look, `across the join, look ${i}: heard`);
+  });
+}
+
 // Once the context runs, the sound joins at the demo's place and the cues
 // stay in step with it.
 async function checkJoins(session) {
   const before = await session.read();
+  await session.page.evaluate(recordLooks);
   await session.page.evaluate(() => window.releaseSound());
   await session.page.waitForSelector('#no-sound', { hidden: true, timeout: 5000 });
   assert.ok(await session.loudestOver(2000) > kAudible, 'sound once the context runs');
+  checkTrailsAcrossJoin(await session.page.evaluate(() => { window.stopLooks(); return window.looks; }));
   const joined = await session.read();
   assert.ok(place(joined.songPosition) > place(before.songPosition), 'the music joined where the demo was');
   const after = await session.until((r) => r.cuesShown >= joined.cuesShown + 3, 30000, 'cues with sound');
