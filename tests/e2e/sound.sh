@@ -10,13 +10,18 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh" "$1" "$2" "$3"
 reference_exe=$(realpath "$4")
-trap 'pw_pulse_end; e2e_end' EXIT
+# The recording's length is the clock the positions are checked against, so
+# it is kept in memory: on disk, its writes wait behind whatever else the
+# machine is writing back (a guest image built beside the tests), and the
+# recording falls behind what the sink has played.
+record_dir=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'pw_pulse_end; rm -rf "$record_dir"; e2e_end' EXIT
 
 rate=44100
 buffer_frames=1102   # the demo's waveOut buffer: 25 ms
-record=$E2E_OUT/sound.raw samples=$E2E_OUT/sound-positions.txt
+record=$record_dir/sound.raw samples=$E2E_OUT/sound-positions.txt
 reference=$E2E_OUT/song-reference.raw timeline=$E2E_OUT/song-rows.txt
-rm -f "$record" "$samples"
+rm -f "$samples"
 (cd "$E2E_OUT" && pw_run 60 "$reference_exe" song-reference.raw "$buffer_frames" >"$timeline") || fail "no song reference"
 
 pw_pulse_begin || fail "the sound server did not start"
@@ -153,11 +158,15 @@ if rms < 0.01:
     fail(f"the music is all but silent (RMS {rms:.4f})")
 
 # A reported row is right when the song frames heard while the demo answered
-# overlap the frames of that row, give or take one buffer.
+# overlap the frames of that row, give or take one buffer. The recorder gets
+# the sink's sound in blocks of the 10 ms it asks the server for, so the
+# recording's length may trail what was heard by a block: a row ahead of it
+# is allowed that block more.
+recorder_block = rate // 100
 starts = {}
 for (order, row, frame), (_, _, after) in zip(rows, rows[1:] + [(0, 0, len(song))]):
     starts.setdefault((order, row), []).append((frame, after))
-checked, worst = 0, 0
+misses = []
 for _, before, after, order, row in ((t[0], *map(int, t[1:])) for t in taken):
     if (order, row) == (0, 0):
         continue  # the lead-in, before the music starts
@@ -165,11 +174,13 @@ for _, before, after, order, row in ((t[0], *map(int, t[1:])) for t in taken):
         fail(f"the demo reported order {order} row {row}, which the song never plays")
     heard_from = heard_song[min(before // 4, len(heard) - 1)]
     heard_to = heard_song[min(after // 4, len(heard) - 1)]
-    miss = min(max(first - heard_to, heard_from - last, 0) for first, last in starts[(order, row)])
+    miss = min(max(first - heard_to - recorder_block, heard_from - last, 0) for first, last in starts[(order, row)])
+    misses.append((miss, order, row, heard_from, heard_to))
+checked, worst = len(misses), max((m[0] for m in misses), default=0)
+for miss, order, row, heard_from, heard_to in misses:
     if miss > buffer_frames:
         fail(f"order {order} row {row} reported while the song was heard at {heard_from / rate:.3f}..{heard_to / rate:.3f} s "
-             f"({miss / rate * 1000:.0f} ms off)")
-    worst, checked = max(worst, miss), checked + 1
+             f"({miss / rate * 1000:.0f} ms off; every position, ms off: {' '.join(f'{m[0] / rate * 1000:.0f}' for m in misses)})")
 # Checked after the positions: a pass with gaps still says whether the
 # pictures followed what was heard.
 if abs(time_taken - song_heard) > 0.01 * song_heard:
@@ -181,4 +192,4 @@ print(f"ok: {song_heard / rate:.2f} s of the song heard as rendered in {time_tak
       f"in real time ({grown:.2f} s recorded in {wall:.2f} s), RMS {rms:.3f}, peak {peak / 32768:.3f}; "
       f"{checked} reported positions, the worst {worst / rate * 1000:.0f} ms off what was heard")
 PY
-rm -f "$record" "$reference"
+rm -f "$reference"
