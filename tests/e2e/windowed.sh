@@ -22,6 +22,17 @@ client_shot() {   # client_shot FILE: the main window's client area
 }
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 lit() { [ "$(convert "$1" -format '%[fx:round(255*maxima)]' info:)" -gt 16 ]; }
+# Shoots the client area to FILE once two shots in a row are the same: a
+# key's effect reaches the screen in its own time where the CPU is emulated.
+still_shot() {   # still_shot FILE
+  local end=$((SECONDS + $(patient 5)))
+  client_shot "$1"
+  until client_shot "$1.next"; same_image "$1" "$1.next"; do
+    mv "$1.next" "$1"
+    [ "$SECONDS" -lt "$end" ] || { rm -f "$1.next"; return 1; }
+  done
+  rm -f "$1.next"
+}
 # Pauses on a lit frame (the titles fade through black) and shoots it to FILE.
 pause_on_picture() {   # pause_on_picture FILE
   local try end
@@ -29,8 +40,7 @@ pause_on_picture() {   # pause_on_picture FILE
     end=$((SECONDS + 5))
     until client_shot "$1"; lit "$1"; do [ "$SECONDS" -lt "$end" ] || break; sleep 0.1; done
     press p
-    client_shot "$1"
-    lit "$1" && return 0
+    still_shot "$1" && lit "$1" && return 0
     press p
   done
   return 1
@@ -100,10 +110,15 @@ pause_on_picture "$E2E_OUT/view-window.png" || fail "no lit picture to pause on 
 press f
 state=$(window_state)
 expect "client in the borderless view" "$(probe_value "$state" client)" "$(probe_value "$(probe screen)" screen)"
-client_shot "$E2E_OUT/view-borderless.png"
-distance=$(picture_distance "$E2E_OUT/view-window.png" "$E2E_OUT/view-borderless.png")
-awk -v d="$distance" 'BEGIN { exit !(d < 0.08) }' ||
-  fail "the borderless view does not show the window's picture over the screen (distance $distance)"
+# The window takes the screen first and its picture follows: wait for it.
+borderless_end=$((SECONDS + $(patient 5)))
+until client_shot "$E2E_OUT/view-borderless.png"
+  distance=$(picture_distance "$E2E_OUT/view-window.png" "$E2E_OUT/view-borderless.png")
+  awk -v d="$distance" 'BEGIN { exit !(d < 0.08) }'; do
+  [ "$SECONDS" -lt "$borderless_end" ] ||
+    fail "the borderless view does not show the window's picture over the screen (distance $distance)"
+  sleep 0.3
+done
 expect "frame in the borderless view" "$(probe_value "$state" frame)" 0
 expect "maximised in the borderless view" "$(probe_value "$state" zoomed)" 1
 expect "topmost in the borderless view" "$(probe_value "$state" topmost)" 1
