@@ -5,7 +5,7 @@
 # from the first row to the demo's ending, not silent and not clipped, in real
 # time: the gaps of a late device add up to less than 1 % of its length.
 # While it plays, the position the demo reports is the row being heard at that
-# moment, within one output buffer.
+# moment, within one output buffer in the median look.
 #   sound.sh EXE PROBE OUTDIR SONG_REFERENCE
 set -uo pipefail
 source "$(dirname "$0")/common.sh" "$1" "$2" "$3"
@@ -161,7 +161,12 @@ if rms < 0.01:
 # overlap the frames of that row, give or take one buffer. The recorder gets
 # the sink's sound in blocks of the 10 ms it asks the server for, so the
 # recording's length may trail what was heard by a block: a row ahead of it
-# is allowed that block more.
+# is allowed that block more. Wine's clock for a sound-server stream runs
+# ahead of what the sink has played by up to 60 ms now and then (30 ms
+# typically, sampled each second over a pass): one look may be off by three
+# buffers, but the typical look, the median, by one at most. A demo that
+# reported what it has queued instead of what is heard is off by the whole
+# queue (100 ms or more) in every look.
 recorder_block = rate // 100
 starts = {}
 for (order, row, frame), (_, _, after) in zip(rows, rows[1:] + [(0, 0, len(song))]):
@@ -177,10 +182,14 @@ for _, before, after, order, row in ((t[0], *map(int, t[1:])) for t in taken):
     miss = min(max(first - heard_to - recorder_block, heard_from - last, 0) for first, last in starts[(order, row)])
     misses.append((miss, order, row, heard_from, heard_to))
 checked, worst = len(misses), max((m[0] for m in misses), default=0)
+every = ' '.join(f'{m[0] / rate * 1000:.0f}' for m in misses)
 for miss, order, row, heard_from, heard_to in misses:
-    if miss > buffer_frames:
+    if miss > 3 * buffer_frames:
         fail(f"order {order} row {row} reported while the song was heard at {heard_from / rate:.3f}..{heard_to / rate:.3f} s "
-             f"({miss / rate * 1000:.0f} ms off; every position, ms off: {' '.join(f'{m[0] / rate * 1000:.0f}' for m in misses)})")
+             f"({miss / rate * 1000:.0f} ms off; every position, ms off: {every})")
+typical = sorted(m[0] for m in misses)[len(misses) // 2] if misses else 0
+if typical > buffer_frames:
+    fail(f"the reported positions are {typical / rate * 1000:.0f} ms off what was heard in the median look (every one, ms: {every})")
 # Checked after the positions: a pass with gaps still says whether the
 # pictures followed what was heard.
 if abs(time_taken - song_heard) > 0.01 * song_heard:
@@ -190,6 +199,7 @@ if abs(time_taken - song_heard) > 0.01 * song_heard:
 print(f"ok: {song_heard / rate:.2f} s of the song heard as rendered in {time_taken / rate:.2f} s "
       f"({gap_runs} gaps, {gaps / rate * 1000:.0f} ms in all, {skipped} frames skipped), "
       f"in real time ({grown:.2f} s recorded in {wall:.2f} s), RMS {rms:.3f}, peak {peak / 32768:.3f}; "
-      f"{checked} reported positions, the worst {worst / rate * 1000:.0f} ms off what was heard")
+      f"{checked} reported positions, the worst {worst / rate * 1000:.0f} ms off what was heard, "
+      f"the median {typical / rate * 1000:.0f} ms")
 PY
 rm -f "$reference"
