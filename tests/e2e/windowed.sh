@@ -62,14 +62,15 @@ changes_from() {   # changes_from FILE SECONDS
   done
   return 1
 }
-# P stills a moving picture; a second P must let it move again within SECONDS.
+# P stills a moving picture; a second P must let it move again within SECONDS
+# (scaled by the patience: where the CPU is emulated each shot takes seconds).
 check_pause() {   # check_pause WHAT SECONDS
   press p
   kill -0 "$DEMO_PID" 2>/dev/null || fail "$1: the demo ended on P"
   client_shot "$E2E_OUT/paused.png"
   ! changes_from "$E2E_OUT/paused.png" 2 || fail "$1: the picture moved while paused"
   press p
-  changes_from "$E2E_OUT/paused.png" "$2" || fail "$1: the picture did not move again after the second P"
+  changes_from "$E2E_OUT/paused.png" "$(patient "$2")" || fail "$1: the picture did not move again after the second P"
 }
 
 start_demo
