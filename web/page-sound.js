@@ -26,7 +26,7 @@ function PageSound(program, { onStuck, onRunning }) {
   let open = false, context = null, gain = null, analyser = null, timer = 0, startCheck = 0;
   let rate = 44100, nextTime = 0, streamFrames = 0, underruns = 0, lastHeard = 0;
   let schedule = [];           // { at: clock time, frame: first stream frame }
-  let followedLatency = null;  // { value, at: clock time }
+  let followedLatency = { value: 0, at: 0 };   // the demo's clock starts at 0, on the page's
   let clockSource = 'page', clockOffset = 0;   // the demo's clock = the source's time + offset
   // A context may say "running" while its clock stands still (an output
   // that never takes a sample): it counts as running once its clock moved.
@@ -68,9 +68,9 @@ function PageSound(program, { onStuck, onRunning }) {
   // latency is nil, and the audio clock's is followed up from there when sound
   // starts or comes back, for the same reason.
   function latencyAt(clock) {
-    if (clockSource !== 'audio' || followedLatency === null) {
+    if (clockSource !== 'audio') {
       followedLatency = { value: 0, at: clock };
-      if (clockSource !== 'audio') return 0;
+      return 0;
     }
     const reported = (context.baseLatency || 0) + (kAskOutputLatency ? context.outputLatency || 0 : kTypicalOutputLatency);
     const step = kLatencyPace * Math.max(0, clock - followedLatency.at);
@@ -172,7 +172,7 @@ function PageSound(program, { onStuck, onRunning }) {
       if (!silent && !openContext(sampleRate)) return false;
       open = true;
       rate = sampleRate;
-      nextTime = 0; streamFrames = 0; underruns = 0; lastHeard = 0; schedule = []; followedLatency = null;
+      nextTime = 0; streamFrames = 0; underruns = 0; lastHeard = 0; schedule = []; followedLatency = { value: 0, at: 0 };
       pump();
       timer = setInterval(pump, kPumpMs);
       return true;

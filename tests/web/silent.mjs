@@ -76,7 +76,8 @@ async function checkGoesOnWithout(session) {
 // Every few milliseconds, what the page says of its sound, until stopped.
 function recordLooks() {
   window.looks = [pomelira.sound()];
-  window.stopLooks = ((timer) => () => clearInterval(timer))(setInterval(() => window.looks.push(pomelira.sound()), 4));
+  const timer = setInterval(() => window.looks.push(pomelira.sound()), 4);
+  window.stopLooks = () => clearInterval(timer);
 }
 
 // The frame heard trails the rendered frames by the schedule and the latency
