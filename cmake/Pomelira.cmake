@@ -5,7 +5,18 @@ option(POMELIRA_SANITIZE "Build the host code with ASan and UBSan" OFF)
 if(WIN32)
   set(POMELIRA_WINDOWS ON)
   enable_language(RC)
-  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # The oldest systems the exes load on are Windows XP SP3 (x86, NT 5.1) and
+  # XP x64 / Server 2003 (x64, NT 5.2, where the x64 subsystem starts): the
+  # headers then declare nothing newer, and the image headers say so. Staying
+  # below 6.0 also keeps the window frame metrics the exes always had.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(nt_minor 1)
+  else()
+    set(nt_minor 2)
+  endif()
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x050${nt_minor})
+  add_link_options(-Wl,--major-os-version,5 -Wl,--minor-os-version,${nt_minor}
+    -Wl,--major-subsystem-version,5 -Wl,--minor-subsystem-version,${nt_minor})
   # One self-contained exe: no libgcc/libstdc++/winpthread DLLs to ship.
   add_link_options(-static -static-libgcc -static-libstdc++)
 else()
