@@ -3,6 +3,10 @@
 // command reads its own check mark, a key reads the gray mark of its command.
 #include "shell/win/WindowProc.h"
 
+#include <algorithm>
+#include <iterator>
+
+
 #include "music/Bassmod.h"
 #include "resources/ResourceIds.h"
 #include "sequencer/ControlFlags.h"
@@ -145,6 +149,17 @@ constexpr KeyCommand kKeyCommands[] = {
     {VK_ADD, IDC_VOLUME_UP}, {VK_SUBTRACT, IDC_VOLUME_DOWN},
 };
 
+// A held key sends WM_KEYDOWN again at the keyboard's repeat rate, with bit
+// 30 set (the key was already down). Steps repeat as a held key should;
+// toggles act once per press, or a held P would flicker pause and land
+// wherever the key was let go.
+constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
+constexpr WPARAM kRepeatingKeys[] = {VK_ADD, VK_SUBTRACT, VK_PRIOR, VK_NEXT, VK_HOME, VK_END};
+
+bool IsIgnoredRepeat(WPARAM key, LPARAM flags) {
+  return (flags & kKeyWasDown) != 0 && std::ranges::find(kRepeatingKeys, key) == std::end(kRepeatingKeys);
+}
+
 std::uint32_t ScaleUp(std::uint32_t scale, std::uint32_t limit) { return scale + 1 > limit ? scale : scale + 1; }
 std::uint32_t ScaleDown(std::uint32_t scale) { return scale > 1 ? scale - 1 : scale; }
 
@@ -213,7 +228,7 @@ void MarkClientSize(LPARAM lParam) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
-      OnKeyDown(wParam);
+      if (!IsIgnoredRepeat(wParam, lParam)) OnKeyDown(wParam);
       return 0;
     case WM_CLOSE:
       ControlFlags.quitRequested.store(kRequestSet);   // the worker ends the run

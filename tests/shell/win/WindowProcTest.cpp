@@ -2,6 +2,8 @@
 // menu marks, RunSettings, ControlFlags, client sizes and the engine calls.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "resources/ResourceIds.h"
 #include "sequencer/ControlFlags.h"
 #include "shell/RunSettings.h"
@@ -97,12 +99,6 @@ TEST_F(WindowProcTest, BorderlessViewFromANormalWindowAndBack) {
   EXPECT_TRUE(Checked(IDC_ALWAYS_ON_TOP));
   EXPECT_TRUE(Grayed(IDC_ALWAYS_ON_TOP));
   EXPECT_TRUE(Grayed(IDC_ASPECT_RATIO));
-  // A held key repeats: F with its repeat bits set toggles like a fresh one.
-  constexpr LPARAM kRepeated = 0x40000001;
-  Send(WM_KEYDOWN, 'F', kRepeated);
-  EXPECT_FALSE(Checked(IDC_BORDERLESS));
-  Send(WM_KEYDOWN, 'F', kRepeated);
-  EXPECT_TRUE(Checked(IDC_BORDERLESS));
   Keys("TA");   // grayed: no effect
   EXPECT_TRUE(Topmost());
   EXPECT_TRUE(IsZoomed(mainWindow));
@@ -182,6 +178,60 @@ TEST_F(WindowProcTest, VolumeBoundsAndMute) {
     }
     EXPECT_EQ(currentVolume, c.volume) << c.start << " " << c.keys;
     EXPECT_EQ(FakeDemo.volumes, c.heard) << c.start << " " << c.keys;
+  }
+}
+
+// A held key comes again and again with bit 30 set: the key was already down.
+constexpr LPARAM kHeld = 0x40000001;
+
+TEST_F(WindowProcTest, AHeldToggleActsOncePerPress) {
+  struct Case {
+    std::uint32_t windowed;
+    WPARAM key;
+  };
+  const Case cases[] = {
+      {1, 'P'}, {1, VK_PAUSE}, {1, 'M'}, {1, 'F'}, {1, 'T'}, {0, 'P'}, {0, 'M'}, {0, VK_MULTIPLY},
+  };
+  const auto toggles = [] {
+    return std::tuple{ControlFlags.pauseRequested.load(), Checked(IDC_PAUSE), Checked(IDC_MUTE),
+                      Checked(IDC_BORDERLESS), Topmost(), RunSettings.stretchToFit.load()};
+  };
+  for (const Case& c : cases) {
+    RunSettings.windowed = c.windowed;
+    const auto before = toggles();
+    Send(WM_KEYDOWN, c.key);
+    const auto pressed = toggles();
+    EXPECT_NE(pressed, before) << c.key;
+    Send(WM_KEYDOWN, c.key, kHeld);
+    EXPECT_EQ(toggles(), pressed) << c.key << " held";
+    Send(WM_KEYDOWN, c.key);
+    EXPECT_EQ(toggles(), before) << c.key << " pressed again";
+  }
+}
+
+TEST_F(WindowProcTest, AHeldVolumeOrScaleKeyKeepsStepping) {
+  struct Case {
+    std::uint32_t windowed;
+    WPARAM key;
+    std::uint32_t start;   // the volume, or both scales
+    std::uint32_t (*read)();
+    std::uint32_t afterPressAndTwoRepeats;
+  };
+  const auto volume = [] { return currentVolume; };
+  const auto scaleX = [] { return RunSettings.scaleX.load(); };
+  const auto scaleY = [] { return RunSettings.scaleY.load(); };
+  const Case cases[] = {
+      {1, VK_ADD, 50, volume, 65},  {1, VK_SUBTRACT, 50, volume, 35}, {0, VK_PRIOR, 1, scaleX, 4},
+      {0, VK_NEXT, 5, scaleX, 2},   {0, VK_HOME, 1, scaleY, 4},       {0, VK_END, 5, scaleY, 2},
+  };
+  for (const Case& c : cases) {
+    RunSettings.windowed = c.windowed;
+    RunSettings.maxScaleX = RunSettings.maxScaleY = 5;
+    currentVolume = RunSettings.scaleX = RunSettings.scaleY = c.start;
+    Send(WM_KEYDOWN, c.key);
+    Send(WM_KEYDOWN, c.key, kHeld);
+    Send(WM_KEYDOWN, c.key, kHeld);
+    EXPECT_EQ(c.read(), c.afterPressAndTwoRepeats) << c.key;
   }
 }
 
