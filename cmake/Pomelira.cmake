@@ -45,9 +45,15 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# ./run builds only what a viewer watches: without the tests it needs no
+# GoogleTest, browsers or test tools installed.
+option(POMELIRA_TESTS "Build the tests (GoogleTest, the browsers' driver)" ON)
+
 # GoogleTest: the host uses the distribution's build; the Windows targets
 # build Debian's googletest sources with the -posix cross compiler.
-if(POMELIRA_WINDOWS AND CMAKE_CROSSCOMPILING)
+if(NOT POMELIRA_TESTS)
+  # Nothing: no test is added.
+elseif(POMELIRA_WINDOWS AND CMAKE_CROSSCOMPILING)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
