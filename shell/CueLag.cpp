@@ -12,14 +12,30 @@ namespace {
 // The engine remembers the last 128 row starts; a cue is never further back.
 constexpr std::uint64_t kSearchSeconds = 1;
 
-struct CueLagRecord {
-  std::uint32_t sampleRate;
-  std::uint32_t lastCuesShown;
+struct PassLags {
+  std::uint32_t pass;
   std::uint32_t count;
   std::uint32_t beforeMusic;
   double lagMs[kCueCount];
 };
+
+struct CueLagRecord {
+  std::uint32_t sampleRate;
+  std::uint32_t lastCuesShown;
+  PassLags passes[2];   // indexed by CueLagPass
+};
 CueLagRecord lags;
+
+PassLags& Current() { return lags.passes[static_cast<int>(CueLagPass::kCurrent)]; }
+const PassLags& Of(CueLagPass pass) { return lags.passes[static_cast<int>(pass)]; }
+
+// The worker starts each pass before its first cue: the record follows.
+void FollowPass() {
+  const std::uint32_t pass = WorkerStatus.passesStarted;
+  if (pass == Current().pass) return;
+  lags.passes[static_cast<int>(CueLagPass::kPrevious)] = Current();
+  Current() = PassLags{pass, 0, 0, {}};
+}
 
 bool Heard(std::uint64_t frame, std::uint32_t threshold) {
   return SongPositionOf(EngineHeardPosition(frame)) >= threshold;
@@ -44,9 +60,10 @@ std::uint64_t FirstFrameHeard(std::uint64_t now, std::uint32_t threshold) {
 }
 }  // namespace
 
-void ResetCueLag(std::uint32_t sampleRate) { lags = CueLagRecord{sampleRate, 0, 0, 0, {}}; }
+void ResetCueLag(std::uint32_t sampleRate) { lags = CueLagRecord{sampleRate, 0, {}}; }
 
 void NoteCuePresent() {
+  FollowPass();
   const std::uint32_t cues = WorkerStatus.cuesShown;
   const bool newCue = cues != lags.lastCuesShown && cues > 0 && cues <= kCueCount;
   lags.lastCuesShown = cues;
@@ -54,14 +71,16 @@ void NoteCuePresent() {
   const std::uint32_t cue = cues - 1;
   const std::uint32_t threshold = SongThreshold(cueOrder[cue], cueRow[cue]);
   const std::uint64_t now = OutputHeardFrames();
+  PassLags& pass = Current();
   if (!Heard(now, threshold)) {
-    ++lags.beforeMusic;
+    ++pass.beforeMusic;
     return;
   }
   const std::uint64_t reached = FirstFrameHeard(now, threshold);
-  if (lags.count < kCueCount) lags.lagMs[lags.count++] = static_cast<double>(now - reached) * 1000.0 / lags.sampleRate;
+  if (pass.count < kCueCount) pass.lagMs[pass.count++] = static_cast<double>(now - reached) * 1000.0 / lags.sampleRate;
 }
 
-std::uint32_t CueLagCount() { return lags.count; }
-double CueLagMs(std::uint32_t n) { return n < lags.count ? lags.lagMs[n] : -1.0; }
-std::uint32_t CuesBeforeMusic() { return lags.beforeMusic; }
+std::uint32_t CueLagPassNumber() { return Current().pass; }
+std::uint32_t CueLagCount(CueLagPass pass) { return Of(pass).count; }
+double CueLagMs(std::uint32_t n, CueLagPass pass) { return n < Of(pass).count ? Of(pass).lagMs[n] : -1.0; }
+std::uint32_t CuesBeforeMusic(CueLagPass pass) { return Of(pass).beforeMusic; }

@@ -24,6 +24,8 @@ enum class Reading : int {
   kCueLags,
   kCuesBeforeMusic,
   kSongPosition,
+  kCueLagPass,
+  kPreviousPassCueLags,
 };
 
 double Read(Reading reading) {
@@ -39,6 +41,8 @@ double Read(Reading reading) {
     case Reading::kCueLags: return CueLagCount();
     case Reading::kCuesBeforeMusic: return CuesBeforeMusic();
     case Reading::kSongPosition: return PageState.running == 1 ? BASSMOD_MusicGetPosition() : 0;
+    case Reading::kCueLagPass: return CueLagPassNumber();
+    case Reading::kPreviousPassCueLags: return CueLagCount(CueLagPass::kPrevious);
   }
   return -1;
 }
@@ -49,5 +53,7 @@ EMSCRIPTEN_KEEPALIVE void pomeliraPlay(int musicEnabled, int loopDemo) { PlayDem
 EMSCRIPTEN_KEEPALIVE void pomeliraKey(int keyCode) { PressKey(static_cast<std::uint32_t>(keyCode)); }
 EMSCRIPTEN_KEEPALIVE void pomeliraMouse(int buttonsDown) { PressMouse(static_cast<std::uint32_t>(buttonsDown)); }
 EMSCRIPTEN_KEEPALIVE double pomeliraRead(int reading) { return Read(static_cast<Reading>(reading)); }
-EMSCRIPTEN_KEEPALIVE double pomeliraCueLag(int n) { return CueLagMs(static_cast<std::uint32_t>(n)); }
+EMSCRIPTEN_KEEPALIVE double pomeliraCueLag(int n, int previousPass) {
+  return CueLagMs(static_cast<std::uint32_t>(n), previousPass != 0 ? CueLagPass::kPrevious : CueLagPass::kCurrent);
+}
 }

@@ -63,6 +63,28 @@ TEST_F(CueLagTest, EachCueLagsByTheFramesSinceItsRowWasFirstHeard) {
   EXPECT_EQ(CuesBeforeMusic(), 0u);
 }
 
+TEST_F(CueLagTest, ALoopingRunMeasuresEachPassAndKeepsThePassBefore) {
+  WorkerStatus.passesStarted = 1;
+  PlayUntilHeard(0);
+  Present(1);
+  PlayUntilHeard(1);
+  Present(2);
+  ASSERT_EQ(CueLagPassNumber(), 1u);
+  ASSERT_EQ(CueLagCount(), 2u);
+  // The next pass starts over from its first cue (the music is not rewound
+  // here: the cue's row is heard already, and its lag measured).
+  WorkerStatus.passesStarted = 2;
+  Present(0);
+  Present(1);
+  EXPECT_EQ(CueLagPassNumber(), 2u);
+  EXPECT_EQ(CueLagCount(), 1u);
+  EXPECT_EQ(CuesBeforeMusic(), 0u);
+  ASSERT_EQ(CueLagCount(CueLagPass::kPrevious), 2u);
+  EXPECT_DOUBLE_EQ(CueLagMs(0, CueLagPass::kPrevious), 0.0);
+  EXPECT_DOUBLE_EQ(CueLagMs(1, CueLagPass::kPrevious), 0.0);
+  EXPECT_EQ(CueLagMs(2, CueLagPass::kPrevious), -1.0);
+}
+
 TEST_F(CueLagTest, ACueShownBeforeItsRowIsHeardIsCountedNotMeasured) {
   PlayUntilHeard(0);
   Present(1);
