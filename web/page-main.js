@@ -18,13 +18,20 @@ const kKeyControls = {
 const kBothButtons = 3;
 // What the program reports, by its number (shell/web/PageCalls.cpp).
 const kReadings = ['shownPicture', 'cuesShown', 'passesStarted', 'fading', 'paused', 'volume', 'muted', 'running',
-  'cueLags', 'cuesBeforeMusic', 'songPosition'];
+  'cueLags', 'cuesBeforeMusic', 'songPosition', 'cueLagPass', 'previousPassCueLags'];
 
 let running = false;
 let lastChoices = null;
 
 function show(...visible) {
   for (const id of ['setup', 'loading', 'ended', 'stage']) elements[id].hidden = !visible.includes(id);
+}
+
+// A panel opens at its top: on a short screen, focusing its button would
+// scroll the heading and options away. Enter still presses the button.
+function focusAtTop(button) {
+  window.scrollTo(0, 0);
+  button.focus({ preventScroll: true });
 }
 
 const video = PageVideo(elements.screen, elements.stage);
@@ -55,7 +62,7 @@ var Module = {
   },
   onRuntimeInitialized() {
     show('setup');
-    elements.start.focus();
+    focusAtTop(elements.start);
   },
 };
 Module.page.sound = PageSound(Module, {
@@ -164,7 +171,7 @@ function demoEnded() {
   running = false;
   if (document.fullscreenElement) document.exitFullscreen();
   show('ended');
-  elements.again.focus();
+  focusAtTop(elements.again);
 }
 
 // A fatal error has already said why and stopped the program; anything else
@@ -183,7 +190,7 @@ elements['setup-form'].addEventListener('submit', (event) => {
   });
 });
 elements.again.addEventListener('click', () => startDemo(lastChoices));
-elements.options.addEventListener('click', () => { show('setup'); elements.start.focus(); });
+elements.options.addEventListener('click', () => { show('setup'); focusAtTop(elements.start); });
 
 document.addEventListener('keydown', (event) => {
   if (!running) return;
@@ -217,9 +224,13 @@ elements.stage.addEventListener('contextmenu', (event) => event.preventDefault()
 // What the page is doing, for tools and tests that drive it from outside.
 window.pomelira = {
   read: readProgram,
-  cueLagsMs() {
-    const count = Module._pomeliraRead(kReadings.indexOf('cueLags'));
-    return Array.from({ length: count }, (_, n) => Module._pomeliraCueLag(n));
+  // The cue lags of the pass being played (of the last, once the run ended),
+  // or with 'previous' of the complete pass before it in a looping run;
+  // read('cueLagPass') says which pass the first is.
+  cueLagsMs(pass = 'current') {
+    const previous = pass === 'previous' ? 1 : 0;
+    const count = Module._pomeliraRead(kReadings.indexOf(previous ? 'previousPassCueLags' : 'cueLags'));
+    return Array.from({ length: count }, (_, n) => Module._pomeliraCueLag(n, previous));
   },
   sound: () => Module.page.sound.observe(),
   running: () => running,

@@ -3,7 +3,7 @@
 // while the music plays, a held key, a finger whose lift the page never
 // hears of, and the start panel on small screens.
 import assert from 'node:assert/strict';
-import { withPage, start } from './support/page.mjs';
+import { withPage, start, tapAt } from './support/page.mjs';
 
 const kSilent = 0.001;
 const kAudible = 0.01;
@@ -16,11 +16,6 @@ function withoutFullscreen() {
 }
 
 const barShown = (session) => session.isVisible('#bar');
-
-async function tapAt(session, selector) {
-  const box = await (await session.page.$(selector)).boundingBox();
-  await session.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
 
 // The panel says that fullscreen is not there, F does nothing, and the demo
 // plays on the page.
@@ -115,12 +110,15 @@ for (const viewport of kSmallScreens) {
         const box = document.querySelector(selector).getBoundingClientRect();
         return { top: box.top, bottom: box.bottom, left: box.left, right: box.right };
       };
+      const opened = { scrollY, focused: document.activeElement && document.activeElement.id };
       scrollTo(0, 0);
       const title = edges('#setup h1');
       scrollTo(0, document.documentElement.scrollHeight);
       const button = edges('#start');
-      return { title, button, width: document.documentElement.clientWidth, height: innerHeight };
+      return { opened, title, button, width: document.documentElement.clientWidth, height: innerHeight };
     });
+    // It opens at its top, heading in view, with Start focused for Enter.
+    assert.deepEqual(reach.opened, { scrollY: 0, focused: 'start' }, `${what}: the panel opens at its top`);
     assert.ok(reach.title.top >= 0 && reach.title.left >= 0, `${what}: the title can be reached (${JSON.stringify(reach.title)})`);
     assert.ok(reach.button.bottom <= reach.height, `${what}: Start can be reached (${JSON.stringify(reach.button)})`);
     assert.ok(reach.title.right <= reach.width, `${what}: nothing beyond the right side`);

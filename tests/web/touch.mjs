@@ -4,18 +4,13 @@
 // itself after a while or at the next tap; two fingers together show the
 // hidden picture.
 import assert from 'node:assert/strict';
-import { withPage } from './support/page.mjs';
+import { withPage, tapAt } from './support/page.mjs';
 
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kHidden = 'picture:0';
 
 const barShown = (session) => session.isVisible('#bar');
 const signText = (session) => session.page.$eval('#sign', (e) => (getComputedStyle(e).opacity > 0 ? e.textContent : ''));
-
-async function tapAt(session, selector) {
-  const box = await (await session.page.$(selector)).boundingBox();
-  await session.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
 
 // Taps a bar button and waits for the program to answer.
 async function tapControl(session, control, test, what) {

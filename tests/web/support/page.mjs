@@ -96,6 +96,14 @@ export async function start(session, { music = true, loop = false } = {}) {
   await page.click('#start');
 }
 
+// A finger's tap on an element's middle. As a finger would, it scrolls to
+// what lies below a short screen's fold first.
+export async function tapAt(session, selector) {
+  await session.page.$eval(selector, (e) => e.scrollIntoView({ block: 'nearest' }));
+  const box = await (await session.page.$(selector)).boundingBox();
+  await session.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
 // The page file and the browser, from the command line.
 export function testArguments() {
   const [pageFile, browserName = 'chromium'] = process.argv.slice(2);
