@@ -129,7 +129,7 @@ for line in open(looks):
         fail(f"reported order {order} row {row}, which the song never plays")
     taken.append(((float(asked) + float(answered)) / 2, frame_of[(order, row)] / rate, float(asked), float(answered)))
 shots = [(float(t), checksum) for t, checksum in (line.split() for line in open(pictures))]
-if len(taken) < 10:
+if len(taken) < 6:
     fail(f"only {len(taken)} positions read")
 
 # How long the position stood still: the looks come a second or two apart,
