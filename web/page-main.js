@@ -5,7 +5,7 @@
 
 const elements = Object.fromEntries(
   ['setup', 'setup-form', 'loading', 'loading-text', 'fatal', 'ended', 'again', 'options', 'stage', 'screen',
-   'scale', 'aspect', 'fullscreen', 'fullscreen-label', 'music', 'loop', 'start', 'sign', 'bar', 'no-sound', 'retry-sound']
+   'scale', 'aspect', 'fullscreen', 'fullscreen-label', 'music', 'loop', 'start', 'sign', 'bar', 'no-sound', 'no-sound-text', 'retry-sound', 'close-no-sound']
     .map((id) => [id, document.getElementById(id)]));
 
 // The key codes the program knows (the Windows ones), by what they do.
@@ -65,11 +65,31 @@ var Module = {
     focusAtTop(elements.start);
   },
 };
+// The notice says sound is missing while the demo plays on; it can be closed
+// (on a small screen it covers part of the picture), leaves by itself when
+// sound comes back, and says what came of trying again.
+let soundTries = 0;
+function sayNoSound(text) {
+  elements['no-sound-text'].textContent = text;
+  elements['retry-sound'].disabled = false;
+  elements['no-sound'].hidden = false;
+}
 Module.page.sound = PageSound(Module, {
-  onStuck() { if (running) elements['no-sound'].hidden = false; },
-  onRunning() { elements['no-sound'].hidden = true; },
+  onStuck() {
+    if (running) sayNoSound(soundTries > 0 ? 'Still no sound; the demo plays on without it.' : 'No sound; the demo plays on without it.');
+  },
+  onRunning() {
+    soundTries = 0;
+    elements['no-sound'].hidden = true;
+  },
 });
-elements['retry-sound'].addEventListener('click', () => Module.page.sound.retry());
+elements['retry-sound'].addEventListener('click', () => {
+  ++soundTries;
+  elements['no-sound-text'].textContent = 'Trying again\u2026';
+  elements['retry-sound'].disabled = true;
+  Module.page.sound.retry();
+});
+elements['close-no-sound'].addEventListener('click', () => { elements['no-sound'].hidden = true; });
 
 // The volume keys of the main row, by the character they type, so that they
 // are found on any keyboard layout; the keypad's go by their code. With Ctrl

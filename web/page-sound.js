@@ -28,17 +28,37 @@ function PageSound(program, { onStuck, onRunning }) {
   let schedule = [];           // { at: clock time, frame: first stream frame }
   let followedLatency = { value: 0, at: 0 };   // the demo's clock starts at 0, on the page's
   let clockSource = 'page', clockOffset = 0;   // the demo's clock = the source's time + offset
-  // A context may say "running" while its clock stands still (an output
-  // that never takes a sample): it counts as running once its clock moved.
-  let runningFrom = null, clockMoves = false;
+  // A context may say "running" while its clock stands still: an output that
+  // never takes a sample, or one that goes away after it played (a device
+  // unplugged, a sound server gone). It counts as audible while its clock
+  // moves: from the first move after it runs, until the clock has stood
+  // still for kStallMs of the page's time. Each change is told.
+  const kStallMs = 500;
+  let runningFrom = null, clockMoves = false, lastAudioTime = 0, lastMoveMs = 0;
+
+  function clockRuns() {
+    if (context === null || context.state !== 'running') {
+      runningFrom = null;
+      return false;
+    }
+    const time = context.currentTime, wall = performance.now();
+    if (runningFrom === null) {
+      runningFrom = lastAudioTime = time;
+      lastMoveMs = wall;
+      return false;
+    }
+    if (time > lastAudioTime) {
+      lastAudioTime = time;
+      lastMoveMs = wall;
+      return true;
+    }
+    return clockMoves && wall - lastMoveMs < kStallMs;
+  }
 
   function audible() {
-    if (context === null || context.state !== 'running') return false;
-    if (!clockMoves) {
-      if (runningFrom === null) runningFrom = context.currentTime;
-      else if (context.currentTime > runningFrom) clockMoves = true;
-      if (clockMoves) onRunning();
-    }
+    const was = clockMoves;
+    clockMoves = clockRuns();
+    if (clockMoves !== was) (clockMoves ? onRunning : onStuck)();
     return clockMoves;
   }
 
@@ -139,9 +159,6 @@ function PageSound(program, { onStuck, onRunning }) {
     analyser = context.createAnalyser();
     analyser.fftSize = 2048;
     gain.connect(analyser).connect(context.destination);
-    context.addEventListener('statechange', (event) => {
-      if (event.target === context && context.state !== 'running') stopped();
-    });
     tryStart();
     return true;
   }
@@ -152,6 +169,19 @@ function PageSound(program, { onStuck, onRunning }) {
     context.resume().catch(() => {});
     clearTimeout(startCheck);
     startCheck = setTimeout(checkStarted, kStartWaitMs);
+  }
+
+  // A second chance, from a click (what a browser that holds sound back waits
+  // for). A context that says it runs while its clock stands still has lost
+  // its output: a new one may find the output that is there now.
+  function retry() {
+    if (!context || audible()) return;
+    if (context.state === 'running') {
+      context.close().catch(() => {});
+      openContext(rate);
+    } else {
+      tryStart();
+    }
   }
 
   function peakNow() {
@@ -185,9 +215,7 @@ function PageSound(program, { onStuck, onRunning }) {
       stopped();
       open = false;
     },
-    // A second chance for a context that did not start: from a click, which
-    // is what a browser that holds sound back waits for.
-    retry: tryStart,
+    retry,
     heardFrames() { return heardFramesAt(now()); },
     // What tools and tests may look at: the loudest sample now leaving the
     // graph, the clock, the latency, the schedule's dry spells, and how far
