@@ -88,6 +88,12 @@ heartbeat=$!
 step() { run_test "$1" "$2" bash "$0" "$repo" "$results" step "$3"; }
 
 step win32_wine_setup 1500 wine_setup
+# With no prefix nothing else can run: the other tests report no result.
+if ! grep -q '^win32_wine_setup 0 ' "$results/results.txt"; then
+  kill "$heartbeat"
+  log "the Wine set-up failed: no further tests"
+  exit 0
+fi
 # A prefix made here goes back to the host, which brings it along next time
 # (it is the slowest part of the lane).
 if [ ! -f "$lane/prefix-from-cache" ] && grep -q '^win32_wine_setup 0 ' "$results/results.txt"; then
