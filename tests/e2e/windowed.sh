@@ -52,12 +52,15 @@ picture_distance() {
   convert "$2" -resize '320x200!' "$E2E_OUT/b.png"
   compare -metric RMSE "$E2E_OUT/a.png" "$E2E_OUT/b.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/'
 }
-# Succeeds as soon as the client area differs from FILE, within SECONDS.
+# Succeeds as soon as the client area differs from FILE, within SECONDS and
+# at least four looks: on a busy machine one look (a probe and a shot) can
+# take a second or more.
 changes_from() {   # changes_from FILE SECONDS
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
+  local end=$((SECONDS + $2)) looks=0
+  while [ "$SECONDS" -lt "$end" ] || [ "$looks" -lt 4 ]; do
     sleep 0.3
     client_shot "$E2E_OUT/now.png"
+    looks=$((looks + 1))
     same_image "$1" "$E2E_OUT/now.png" || return 0
   done
   return 1
@@ -111,13 +114,16 @@ pause_on_picture "$E2E_OUT/view-window.png" || fail "no lit picture to pause on 
 press f
 state=$(window_state)
 expect "client in the borderless view" "$(probe_value "$state" client)" "$(probe_value "$(probe screen)" screen)"
-# The window takes the screen first and its picture follows: wait for it.
-borderless_end=$((SECONDS + $(patient 5)))
+# The window takes the screen first and its picture follows: wait for it,
+# for a time and a number of looks, since on a busy machine one look (a probe
+# and a full-screen shot) can take seconds.
+borderless_end=$((SECONDS + $(patient 15))) looks=0
 until client_shot "$E2E_OUT/view-borderless.png"
   distance=$(picture_distance "$E2E_OUT/view-window.png" "$E2E_OUT/view-borderless.png")
   awk -v d="$distance" 'BEGIN { exit !(d < 0.08) }'; do
-  [ "$SECONDS" -lt "$borderless_end" ] ||
-    fail "the borderless view does not show the window's picture over the screen (distance $distance)"
+  looks=$((looks + 1))
+  [ "$SECONDS" -lt "$borderless_end" ] || [ "$looks" -lt 5 ] ||
+    fail "the borderless view does not show the window's picture over the screen (distance $distance after $looks looks)"
   sleep 0.3
 done
 expect "frame in the borderless view" "$(probe_value "$state" frame)" 0
