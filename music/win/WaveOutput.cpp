@@ -221,6 +221,11 @@ std::uint64_t DevicePlayedFramesLocked() {
 // Never behind the buffers the device has given back, never ahead of what it
 // was given.
 std::uint64_t WaveHeardFrames() {
+#ifdef POMELIRA_PLANT_QUEUED_POSITION
+  // A fault planted on purpose (a build switch, never in a release): the
+  // position of what was queued, 75-100 ms ahead of what is heard.
+  return gWave.queued.load();
+#endif
   std::lock_guard<std::mutex> guard(gWave.clockLock);
   const std::uint64_t played = std::max(DevicePlayedFramesLocked(), gWave.completed.load());
   return std::min(played, gWave.queued.load());
