@@ -187,11 +187,13 @@ recorder_lag = sorted(played(t1) - after / 4 for _, _, after, _, _, _, t1 in loo
 # changes: it tells how far ahead of the heard row the demo's row began
 # ("first" look) or how long after the heard row ended it was still reported
 # ("last" look). Wine's clock for a sound-server stream runs a little ahead
-# of what the sink has played (about 20 ms in the median change, up to 100 ms
+# of what the sink has played (16-23 ms in the median change, up to 106 ms
 # in single looks on a busy machine): one look may be off by six buffers,
 # the median change by one and a half. A demo that reports what it has
-# queued runs ahead by the buffers it has handed to the device: about 90 ms
-# in the median change.
+# queued runs ahead by the buffers it has handed to the device and the
+# sound system has not yet played: 45-104 ms in the median change in four
+# runs of five, but 27 ms in one, where winepulse had taken the buffers as
+# they came and Wine's clock counted them nearly as queued.
 starts = {}
 for (order, row, frame), (_, _, after) in zip(rows, rows[1:] + [(0, 0, len(song))]):
     starts.setdefault((order, row), []).append((frame, after))
