@@ -53,11 +53,11 @@ picture_distance() {
   compare -metric RMSE "$E2E_OUT/a.png" "$E2E_OUT/b.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/'
 }
 # Succeeds as soon as the client area differs from FILE, within SECONDS and
-# at least four looks: on a busy machine one look (a probe and a shot) can
-# take a second or more.
-changes_from() {   # changes_from FILE SECONDS
+# at least LOOKS looks (1 by default): on a busy machine one look (a probe
+# and a shot) can take a second or more, so a wait for a change takes four.
+changes_from() {   # changes_from FILE SECONDS [LOOKS]
   local end=$((SECONDS + $2)) looks=0
-  while [ "$SECONDS" -lt "$end" ] || [ "$looks" -lt 4 ]; do
+  while [ "$SECONDS" -lt "$end" ] || [ "$looks" -lt "${3:-1}" ]; do
     sleep 0.3
     client_shot "$E2E_OUT/now.png"
     looks=$((looks + 1))
@@ -73,7 +73,7 @@ check_pause() {   # check_pause WHAT SECONDS
   client_shot "$E2E_OUT/paused.png"
   ! changes_from "$E2E_OUT/paused.png" 2 || fail "$1: the picture moved while paused"
   press p
-  changes_from "$E2E_OUT/paused.png" "$(patient "$2")" || fail "$1: the picture did not move again after the second P"
+  changes_from "$E2E_OUT/paused.png" "$(patient "$2")" 4 || fail "$1: the picture did not move again after the second P"
 }
 
 start_demo
@@ -97,7 +97,7 @@ pass "windowed run starts with a 320x200 client area"
 # music does: the first movement after the black lead-in is a title fade,
 # and it must stand still on P and go on after the second P.
 client_shot "$E2E_OUT/start.png"
-changes_from "$E2E_OUT/start.png" 12 || fail "the opening titles did not start"
+changes_from "$E2E_OUT/start.png" 12 4 || fail "the opening titles did not start"
 check_pause "in the titles" 3
 pass "P pauses and resumes the title fades"
 

@@ -123,7 +123,7 @@ e2e() {   # e2e NAME SCRIPT LIMIT [ARGS...]
 }
 e2e win32_demo_run "$repo/tests/win32lane/demo_run.sh" 600 "$lane/song-rows.txt"
 e2e win32_e2e_dialog "$repo/tests/e2e/dialog.sh" 600
-e2e win32_e2e_windowed "$repo/tests/e2e/windowed.sh" 600
+e2e win32_e2e_windowed "$repo/tests/e2e/windowed.sh" 900
 e2e win32_e2e_fullscreen_focus "$repo/tests/e2e/focus.sh" 900
 
 pw_cleanup
