@@ -245,6 +245,11 @@ std::uint64_t DevicePlayedFramesLocked() {
 // readings reach the count in the order they were taken. Never behind the
 // buffers the device has given back, never ahead of what it was given.
 std::uint64_t WaveHeardFrames() {
+#ifdef POMELIRA_PLANT_QUEUED_POSITION
+  // A fault planted on purpose (a build switch, never in a release): the
+  // position of what was queued, 75-100 ms ahead of what is heard.
+  return gWave.queued.load();
+#endif
   const std::uint64_t played = std::max(gWave.base + DevicePlayedFramesLocked(), gWave.completed.load());
   return std::min(played, gWave.queued.load());
 }

@@ -6,6 +6,12 @@
 //   probe screen   the size of the screen (the desktop's display mode)
 //   probe close T  asks every top-level window whose title contains T to close
 //   probe position where the demo's music is: "position ORDER ROW"
+//   probe positions FILE MS  asks for the position every 2 ms for MS
+//                  milliseconds; at each change of row prints the look before
+//                  it and the first at the new row ("last"/"first BEFORE AFTER
+//                  ORDER ROW T0 T1"), BEFORE and AFTER being FILE's size in
+//                  bytes and T0 and T1 the wall clock (Unix seconds) just
+//                  before and after the question
 //   probe away MS  takes the focus from the demo with a window of its own,
 //                  holds it MS milliseconds, then gives it back
 //   probe escape   Escape to the demo's window, wherever the focus is
@@ -117,14 +123,69 @@ DWORD AnswerWaitMs() {
   return 5000 * static_cast<DWORD>(factor > 1 ? factor : 1);
 }
 
+bool AskPosition(DWORD_PTR* position) {
+  HWND demo = DemoWindow();
+  return demo != nullptr &&
+         SendMessageTimeoutA(demo, kPositionMessage, 0, 0, SMTO_ABORTIFHUNG, AnswerWaitMs(), position) != 0;
+}
+
 int ProbePosition() {
   DWORD_PTR position = 0;
-  if (DemoWindow() == nullptr ||
-      SendMessageTimeoutA(DemoWindow(), kPositionMessage, 0, 0, SMTO_ABORTIFHUNG, AnswerWaitMs(), &position) == 0) {
-    return 2;
-  }
+  if (!AskPosition(&position)) return 2;
   std::printf("position %lu %lu\n", static_cast<unsigned long>(LOWORD(position)),
               static_cast<unsigned long>(HIWORD(position)));
+  return 0;
+}
+
+long long FileBytes(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Under Wine the system time is the host's clock to the microsecond.
+double UnixSeconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;
+}
+
+// A recording of what is heard grows as it is heard: its size and the clock
+// on both sides of one question place the heard position, however long this
+// process took to start. The looks at a change of row tell whether the
+// demo's row changed when the heard one did.
+int ProbePositions(const char* recording, DWORD ms) {
+  struct Look {
+    long long before = 0, after = 0;
+    double start = 0, end = 0;
+    DWORD_PTR position = 0;
+  };
+  const auto say = [](const char* kind, const Look& look) {
+    std::printf("%s %lld %lld %lu %lu %.6f %.6f\n", kind, look.before, look.after,
+                static_cast<unsigned long>(LOWORD(look.position)), static_cast<unsigned long>(HIWORD(look.position)),
+                look.start, look.end);
+  };
+  Look last;
+  bool any = false;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    Look look;
+    look.start = UnixSeconds();
+    look.before = FileBytes(recording);
+    if (!AskPosition(&look.position)) return 2;
+    look.after = FileBytes(recording);
+    look.end = UnixSeconds();
+    if (look.before < 0 || look.after < 0) return 2;
+    if (any && look.position != last.position) {
+      say("last", last);
+      say("first", look);
+      std::fflush(stdout);
+    }
+    last = look;
+    any = true;
+    Sleep(2);
+  }
   return 0;
 }
 
@@ -202,6 +263,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "mode") == 0) {
     return ProbeModeChange(static_cast<DWORD>(std::atoi(argv[2])), static_cast<DWORD>(std::atoi(argv[3])),
                            static_cast<DWORD>(std::atoi(argv[4])));
+  }
+  if (argc == 4 && std::strcmp(argv[1], "positions") == 0) {
+    return ProbePositions(argv[2], static_cast<DWORD>(std::atoi(argv[3])));
   }
   if (argc != 2) return 3;
   if (std::strcmp(argv[1], "position") == 0) return ProbePosition();

@@ -52,12 +52,15 @@ picture_distance() {
   convert "$2" -resize '320x200!' "$E2E_OUT/b.png"
   compare -metric RMSE "$E2E_OUT/a.png" "$E2E_OUT/b.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/'
 }
-# Succeeds as soon as the client area differs from FILE, within SECONDS.
-changes_from() {   # changes_from FILE SECONDS
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
+# Succeeds as soon as the client area differs from FILE, within SECONDS and
+# at least LOOKS looks (1 by default): on a busy machine one look (a probe
+# and a shot) can take a second or more, so a wait for a change takes four.
+changes_from() {   # changes_from FILE SECONDS [LOOKS]
+  local end=$((SECONDS + $2)) looks=0
+  while [ "$SECONDS" -lt "$end" ] || [ "$looks" -lt "${3:-1}" ]; do
     sleep 0.3
     client_shot "$E2E_OUT/now.png"
+    looks=$((looks + 1))
     same_image "$1" "$E2E_OUT/now.png" || return 0
   done
   return 1
@@ -70,7 +73,7 @@ check_pause() {   # check_pause WHAT SECONDS
   client_shot "$E2E_OUT/paused.png"
   ! changes_from "$E2E_OUT/paused.png" 2 || fail "$1: the picture moved while paused"
   press p
-  changes_from "$E2E_OUT/paused.png" "$(patient "$2")" || fail "$1: the picture did not move again after the second P"
+  changes_from "$E2E_OUT/paused.png" "$(patient "$2")" 4 || fail "$1: the picture did not move again after the second P"
 }
 
 start_demo
@@ -94,7 +97,7 @@ pass "windowed run starts with a 320x200 client area"
 # music does: the first movement after the black lead-in is a title fade,
 # and it must stand still on P and go on after the second P.
 client_shot "$E2E_OUT/start.png"
-changes_from "$E2E_OUT/start.png" 12 || fail "the opening titles did not start"
+changes_from "$E2E_OUT/start.png" 12 4 || fail "the opening titles did not start"
 check_pause "in the titles" 3
 pass "P pauses and resumes the title fades"
 
@@ -111,13 +114,16 @@ pause_on_picture "$E2E_OUT/view-window.png" || fail "no lit picture to pause on 
 press f
 state=$(window_state)
 expect "client in the borderless view" "$(probe_value "$state" client)" "$(probe_value "$(probe screen)" screen)"
-# The window takes the screen first and its picture follows: wait for it.
-borderless_end=$((SECONDS + $(patient 5)))
+# The window takes the screen first and its picture follows: wait for it,
+# for a time and a number of looks, since on a busy machine one look (a probe
+# and a full-screen shot) can take seconds.
+borderless_end=$((SECONDS + $(patient 15))) looks=0
 until client_shot "$E2E_OUT/view-borderless.png"
   distance=$(picture_distance "$E2E_OUT/view-window.png" "$E2E_OUT/view-borderless.png")
   awk -v d="$distance" 'BEGIN { exit !(d < 0.08) }'; do
-  [ "$SECONDS" -lt "$borderless_end" ] ||
-    fail "the borderless view does not show the window's picture over the screen (distance $distance)"
+  looks=$((looks + 1))
+  [ "$SECONDS" -lt "$borderless_end" ] || [ "$looks" -lt 5 ] ||
+    fail "the borderless view does not show the window's picture over the screen (distance $distance after $looks looks)"
   sleep 0.3
 done
 expect "frame in the borderless view" "$(probe_value "$state" frame)" 0

@@ -40,7 +40,10 @@ pw_export_env() {
 }
 
 # Create the prefix once (about 5 s); later calls find it ready. A lock keeps
-# parallel callers from racing on the first creation.
+# parallel callers from racing on the first creation. A set-up that did not
+# finish (wineboot failed, was killed or ran out of time) is a failure and is
+# removed: a half-made prefix marked ready would fail later tests, wrongly
+# named, in every run that reuses it.
 # Wine's own processes must not inherit the lock: one that outlives the
 # creation (a device host the server was slow to stop) would hold it for ever
 # and every later caller would wait on a prefix that is long ready.
@@ -54,9 +57,15 @@ pw_prefix_ensure() {
     if [ ! -f "$WINEPREFIX/.pomelira-ready" ]; then
       pw_log "creating Wine prefix $WINEPREFIX"
       rm -rf "$WINEPREFIX"
+      local code=0
       pw_bounded "${POMELIRA_WINE_PREFIX_LIMIT:-120}" "creating the Wine prefix (wineboot -i)" \
-        "$PW_WINE" wineboot -i 9>&- || true
+        "$PW_WINE" wineboot -i 9>&- || code=$?
       pw_bounded 30 "stopping the prefix's first wineserver" "$PW_WINESERVER" -k 9>&- || true
+      if [ "$code" != 0 ] || ! [ -s "$WINEPREFIX/system.reg" ] || ! [ -d "$WINEPREFIX/drive_c/windows/system32" ]; then
+        pw_log "the Wine set-up did not finish (wineboot -i: exit $code): $WINEPREFIX removed"
+        rm -rf "$WINEPREFIX"
+        exit 1
+      fi
       mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
       cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       touch "$WINEPREFIX/.pomelira-ready"

@@ -41,21 +41,34 @@ MAIN=$(pw_find_window '^Pomelira/bLIX$' "$(patient 30)") || fail "main window no
 
 # Samples: wall-clock bounds around each position reading (a probe takes
 # seconds to start under emulation: the reading lies somewhere between), and
-# a shot of the picture.
-samples=$E2E_OUT/samples.txt
+# shots of the picture. The shots come every second or so; a position only
+# every 8 s, since a probe on a busy machine can take ten: the pace needs
+# only readings far apart, the pictures need many shots.
+samples=$E2E_OUT/samples.txt shots=$E2E_OUT/shots.txt
 : >"$samples"
+: >"$shots"
 end=$((SECONDS + RUN_SECONDS))
-n=0
-while [ "$SECONDS" -lt "$end" ]; do
-  kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended by itself after $n samples"
+n=0 next_position=0
+position_sample() {
+  local before after order row
   before=$(now)
   read -r order row < <(probe position | awk '$1 == "position" { print $2, $3 }')
   after=$(now)
+  echo "$n $before $after ${order:--} ${row:--}" | tee -a "$samples"
+}
+while [ "$SECONDS" -lt "$end" ]; do
+  kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended by itself after $n shots"
   n=$((n + 1))
+  if [ "$SECONDS" -ge "$next_position" ]; then
+    position_sample
+    next_position=$((SECONDS + 8))
+  fi
   client_shot "$E2E_OUT/shot-$n.png"
-  echo "$n $before $after ${order:--} ${row:--} $(md5sum <"$E2E_OUT/shot-$n.png" | cut -c1-8)" | tee -a "$samples"
+  echo "$n $(md5sum <"$E2E_OUT/shot-$n.png" | cut -c1-8)" >>"$shots"
+  rm -f "$E2E_OUT/shot-$n.png"
   sleep 1
 done
+position_sample
 
 # The first sample taken once the music has started, and the last.
 read -r _ b0 a0 o0 r0 _ < <(awk '$4 != "-" && !($4 == 0 && $5 == 0)' "$samples" | head -n1)
@@ -74,9 +87,9 @@ awk -v l="$low" -v h="$high" 'BEGIN { exit !(l <= 1.05 && h >= 0.95) }' ||
 awk -v s="$s1" -v t="$s0" 'BEGIN { exit !(s - t >= 45) }' || fail "the music moved only from $s0 s to $s1 s"
 pass "the music position moves in real time: pace $mid over $(awk -v a="$s0" -v b="$s1" 'BEGIN { print b - a }') s of song"
 
-pictures=$(awk '{ print $6 }' "$samples" | sort -u | wc -l)
-[ "$pictures" -ge 5 ] || fail "only $pictures different pictures in $n samples"
-pass "$pictures different pictures in $n samples"
+pictures=$(awk '{ print $2 }' "$shots" | sort -u | wc -l)
+[ "$pictures" -ge 5 ] || fail "only $pictures different pictures in $n shots"
+pass "$pictures different pictures in $n shots"
 
 pw_key "$MAIN" Escape
 wait_demo 30

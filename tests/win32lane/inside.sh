@@ -88,6 +88,12 @@ heartbeat=$!
 step() { run_test "$1" "$2" bash "$0" "$repo" "$results" step "$3"; }
 
 step win32_wine_setup 1500 wine_setup
+# With no prefix nothing else can run: the other tests report no result.
+if ! grep -q '^win32_wine_setup 0 ' "$results/results.txt"; then
+  kill "$heartbeat"
+  log "the Wine set-up failed: no further tests"
+  exit 0
+fi
 # A prefix made here goes back to the host, which brings it along next time
 # (it is the slowest part of the lane).
 if [ ! -f "$lane/prefix-from-cache" ] && grep -q '^win32_wine_setup 0 ' "$results/results.txt"; then
@@ -117,7 +123,7 @@ e2e() {   # e2e NAME SCRIPT LIMIT [ARGS...]
 }
 e2e win32_demo_run "$repo/tests/win32lane/demo_run.sh" 600 "$lane/song-rows.txt"
 e2e win32_e2e_dialog "$repo/tests/e2e/dialog.sh" 600
-e2e win32_e2e_windowed "$repo/tests/e2e/windowed.sh" 600
+e2e win32_e2e_windowed "$repo/tests/e2e/windowed.sh" 900
 e2e win32_e2e_fullscreen_focus "$repo/tests/e2e/focus.sh" 900
 
 pw_cleanup

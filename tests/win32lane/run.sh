@@ -56,7 +56,7 @@ for test in json.load(sys.stdin)["tests"]:
     print(test["name"], test["command"][-1], folder)
 ' >"$stage_dir/unit-tests" || { log "cannot list the unit tests"; exit 1; }
 expected=(win32_wine_setup $(awk '{ print "win32_" $1 }' "$stage_dir/unit-tests") win32_song_reference
-  win32_demo_run win32_e2e_dialog win32_e2e_windowed win32_e2e_fullscreen_focus)
+  win32_demo_run win32_e2e_dialog win32_e2e_windowed win32_e2e_fullscreen_focus win32_guest_end)
 
 # The Wine prefix that an earlier run made in this guest, if any: kept beside
 # the guest, named after the harness that makes it.
@@ -109,6 +109,23 @@ wait "$qemu_pid" 2>/dev/null
 qemu_pid=""
 stage "guest run"
 tar -xf "$out/results.img" -C "$out/results" 2>/dev/null
+# The guest's own end is a result too: a guest that hangs after its last test
+# (its start script overran, or it never powered off) fails, whatever it
+# reported before.
+start_exit=$(cat "$out/results/start-exit" 2>/dev/null)
+if [ "$timed_out" = 0 ] && [ "$start_exit" = 0 ]; then
+  echo "win32_guest_end 0 0" >>"$out/results/results.txt"
+else
+  echo "win32_guest_end ${start_exit:-124} 0" >>"$out/results/results.txt"
+  echo "the guest did not end by itself: its start script's exit ${start_exit:-none}, stopped from outside: $timed_out" \
+    >"$out/results/win32_guest_end.log"
+fi
+# A kept prefix that the guest could not set up with is dropped: the next run
+# makes a new one.
+if [ -n "${prefix_parts[*]}" ] && ! grep -q '^win32_wine_setup 0 ' "$out/results/results.txt"; then
+  log "the kept Wine prefix failed its set-up: dropped"
+  rm -f "$prefix_cache"
+fi
 # A prefix that the guest could not pack whole is not kept.
 if [ -s "$out/results/wineprefix.tar" ] && tar -tf "$out/results/wineprefix.tar" >/dev/null 2>&1; then
   mv "$out/results/wineprefix.tar" "$prefix_cache.new" && mv "$prefix_cache.new" "$prefix_cache"

@@ -237,7 +237,7 @@ void SayReclaimGivenUp() {
 }
 }  // namespace
 
-void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits) {
+void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits, bool foreignChange) {
   // Before the set-up (the launcher's dialog) there is no mode of ours yet.
   if (RunSettings.windowed.load() != 0 || DisplayDevice.primarySurface == nullptr) return;
   if (DisplayDevice.desktopModeWanted == 1) return;
@@ -255,10 +255,12 @@ void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t
                  SWP_NOOWNERZORDER);
   }
   if (width == ourWidth && height == ourHeight && bits == RunSettings.bitsPerPixel.load()) return;
-  if (reclaimLimit.GaveUp()) return;
-  if (!reclaimLimit.Allow(GetTickCount())) {
-    SayReclaimGivenUp();
-    return;
+  if (foreignChange) {
+    if (reclaimLimit.GaveUp()) return;
+    if (!reclaimLimit.Allow(GetTickCount())) {
+      SayReclaimGivenUp();
+      return;
+    }
   }
   // A failure leaves the worker waiting for its screen, as in the background.
   SetOurDisplayMode();
@@ -267,6 +269,7 @@ void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t
 bool NoteDisplayChange() {
   if (DisplayDevice.settingOurMode == 1) return false;
   DisplayDevice.modeCheckArmed = 1;
+  DisplayDevice.modeCheckForeign = 1;
   return true;
 }
 
@@ -275,8 +278,10 @@ void NoteActivation() { DisplayDevice.modeCheckArmed = 1; }
 void ReclaimDisplayMode() {
   if (DisplayDevice.modeCheckArmed == 0 || DisplayDevice.directDraw == nullptr) return;
   DisplayDevice.modeCheckArmed = 0;
+  const bool foreignChange = DisplayDevice.modeCheckForeign != 0;
+  DisplayDevice.modeCheckForeign = 0;
   DDSURFACEDESC2 current{};
   current.dwSize = sizeof current;
   if (FAILED(DisplayDevice.directDraw->GetDisplayMode(&current))) return;
-  ReclaimDisplayMode(current.dwWidth, current.dwHeight, current.ddpfPixelFormat.dwRGBBitCount);
+  ReclaimDisplayMode(current.dwWidth, current.dwHeight, current.ddpfPixelFormat.dwRGBBitCount, foreignChange);
 }

@@ -19,6 +19,7 @@ struct DisplayDeviceRecord {
   std::uint32_t desktopModeWanted;   // 1 once the run gives the desktop its mode back for good
   std::uint32_t settingOurMode;      // 1 inside our own SetDisplayMode: the display changes it sends are ours
   std::uint32_t modeCheckArmed;      // 1 from another program's display change until the check that follows
+  std::uint32_t modeCheckForeign;    // 1 when that check follows a change by another program, not only our activation
 };
 
 extern DisplayDeviceRecord DisplayDevice;
@@ -47,12 +48,15 @@ void NoteActivation();
 // ours is set again: at most once per such change. DirectDraw's own report
 // decides, not the desktop's: where 8- and 16-bit modes are emulated the
 // desktop keeps reporting its own depth. A window of ours that is active but
-// minimised is restored first. After a few such changes in a short time
-// (ModeReclaimLimit) it stops, for the rest of the run, and says so on
-// stderr and the debug output.
+// minimised is restored first. After a few changes by other programs in a
+// short time (ModeReclaimLimit) it stops, for the rest of the run, and says
+// so on stderr and the debug output. Coming back to the front (our own
+// desktop mode, left behind when we lost the focus) is not such a change: it
+// neither counts nor is refused, so Alt+Tab always brings the mode back.
 void ReclaimDisplayMode();
-// The decision for a given current mode, armed or not; exposed for tests.
-void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits);
+// The decision for a given current mode, armed or not, after another
+// program's change (foreignChange) or our activation alone; exposed for tests.
+void ReclaimDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits, bool foreignChange = true);
 // The launcher ended the run before any set-up: release the display object.
 void ReleaseDisplayObject();
 

@@ -15,18 +15,19 @@ while :; do
   now=$(run_seconds)
   awk -v n="$now" 'BEGIN { exit !(n < 16) }' || break
   echo "$now $(brightness)" >>"$E2E_OUT/samples.txt"
-  cp "$E2E_OUT/now.png" "$E2E_OUT/shot-$now.png"
+  cp "$E2E_OUT/now.ppm" "$E2E_OUT/shot-$now.ppm"
 done
 echo "samples (seconds:brightness): $(awk '{ printf "%s:%s ", $1, $2 }' "$E2E_OUT/samples.txt")"
 
 # The titles fade through black between pictures (a tenth of a second or
 # two); the wait for the first cue is black for more than a second, less when
-# slow frames stretch the titles. Samples come every 0.2-0.5 s, so a dark
-# stretch of 0.6 s or more between two lit samples marks that wait.
+# slow frames stretch the titles. A dark stretch marks that wait only when
+# two of its own samples lie 0.3 s or more apart: a fade's black cannot hold
+# that long, however far apart a busy machine spaces the samples around it.
 read -r first_lit titles_end first_cue < <(awk '
   $2 > 16 && first == "" { first = $1 }
-  $2 > 16 && first != "" { if (dark != "" && $1 - dark >= 0.6 && cue == "") cue = $1; if (cue == "") last = $1; dark = "" }
-  $2 <= 16 && first != "" && dark == "" { dark = $1 }
+  $2 > 16 && first != "" { if (dark != "" && lastdark - dark >= 0.3 && cue == "") cue = $1; if (cue == "") last = $1; dark = "" }
+  $2 <= 16 && first != "" { if (dark == "") dark = $1; lastdark = $1 }
   END { print first, last, cue }' "$E2E_OUT/samples.txt")
 [ -n "$first_lit" ] || fail "nothing was shown in 16 s"
 awk -v t="$first_lit" 'BEGIN { exit !(t >= 0.7) }' || fail "no black lead-in: the first picture came at ${first_lit} s"
@@ -45,8 +46,8 @@ within "$wait" 0.6 4.5 || fail "black for ${wait} s before the first cue"
 wait_max=$(awk -v a="$titles_end" -v b="$first_cue" '$1 > a && $1 < b && seen++ && $2 > m { m = $2 } END { print m + 0 }' "$E2E_OUT/samples.txt")
 expect "brightness while waiting for the first cue" "$wait_max" 0
 pass "black for ${wait} s, then the first cue picture"
-cp "$E2E_OUT/shot-$first_cue.png" "$E2E_OUT/first-cue.png" 2>/dev/null || true
-rm -f "$E2E_OUT"/shot-*.png
+convert "$E2E_OUT/shot-$first_cue.ppm" "$E2E_OUT/first-cue.png" 2>/dev/null || true
+rm -f "$E2E_OUT"/shot-*.ppm
 
 pw_key "$MAIN" Escape
 wait_demo 30

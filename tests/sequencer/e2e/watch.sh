@@ -1,14 +1,19 @@
 # Shared by the demo's end-to-end scripts: starting a windowed run with music
 # off, and how bright the picture is. Source after tests/e2e/common.sh.
 
-# The brightest channel value (0..255) of the main window's client area.
+# The brightest channel value (0..255) of the main window's client area; the
+# shot stays in now.ppm. On a busy machine the samples must still come often
+# enough to tell a fade's black from a wait, so a sample is one process and
+# no Wine start: with no window manager, the X window xdotool finds by the
+# title is the client area (as the probe reports it), and the window stays
+# where it opened, so its place is read once.
+WATCH_CLIENT=""
 brightness() {
-  local state x y w h
-  state=$(probe window)
-  read -r x y < <(awk '$1 == "clientorigin" { split($2, p, ","); print p[1], p[2] }' <<<"$state")
-  read -r w h < <(awk '$1 == "client" { split($2, p, "x"); print p[1], p[2] }' <<<"$state")
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$E2E_OUT/now.png" 2>/dev/null
-  convert "$E2E_OUT/now.png" -format '%[fx:round(255*maxima)]' info:
+  if [ -z "$WATCH_CLIENT" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    WATCH_CLIENT=${WIDTH}x${HEIGHT}+$X+$Y
+  fi
+  convert x:root -crop "$WATCH_CLIENT" +repage -write "ppm:$E2E_OUT/now.ppm" -format '%[fx:round(255*maxima)]' info:
 }
 
 # Runs the demo in a window with music off; loop ticked when $1 is 1.

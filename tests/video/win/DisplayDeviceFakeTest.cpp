@@ -281,6 +281,24 @@ TEST_F(DisplayDeviceFakeTest, TakingTheModeBackGivesUpAfterThreeQuickRounds) {
   EXPECT_EQ(std::count(FakeDisplay.log.begin(), FakeDisplay.log.end(), "SetDisplayMode 640 480 32 75 0"), 3);
 }
 
+// Coming back to the front finds the desktop's mode that we left behind on
+// losing the focus: taking ours back then is no fight with another program.
+// Any number of quick returns neither use up the rounds another program's
+// changes get, nor are refused once those are used up.
+TEST_F(DisplayDeviceFakeTest, ComingBackToTheFrontAlwaysTakesTheModeBack) {
+  Ready(0, 32, 32);
+  SetForegroundWindow(window);
+  const auto sets = [] { return std::count(FakeDisplay.log.begin(), FakeDisplay.log.end(), "SetDisplayMode 640 480 32 75 0"); };
+  for (int round = 0; round < 6; ++round) ReclaimDisplayMode(1024, 768, 32, false);
+  EXPECT_EQ(sets(), 6);
+  for (int round = 0; round < 3; ++round) ReclaimDisplayMode(800, 600, 32);
+  EXPECT_EQ(sets(), 9) << "another program's changes still get their three rounds";
+  ReclaimDisplayMode(800, 600, 32);
+  EXPECT_EQ(sets(), 9);
+  ReclaimDisplayMode(1024, 768, 32, false);
+  EXPECT_EQ(sets(), 10) << "Alt+Tab brings the mode back after the demo gave up";
+}
+
 // Every mode change sends a display-change message, ours included, and where
 // 8- and 16-bit modes are emulated the desktop goes on reporting its own
 // depth while DirectDraw runs ours. The check follows DirectDraw's report,
