@@ -11,6 +11,9 @@ POMELIRA_PACKAGES=(
   mingw-w64 wine64 fonts-wine xvfb xdotool x11-utils imagemagick sox
   ffmpeg openmpt123 xmp clang libclang-rt-14-dev zip file zlib1g-dev python3
   pulseaudio pulseaudio-utils
+  # the FastTracker 2 judge beside the checkout (../shared/ft2-oracle): its
+  # player's build and its comparison
+  libsdl2-dev python3-numpy
 )
 # The web page and its browser tests: Debian's emscripten builds the page,
 # chromium and firefox-esr play it headless under the tests' driver (npm,
