@@ -23,4 +23,4 @@ while kill -0 $pid 2>/dev/null; do
   sleep 0.05
 done
 wait $pid 2>/dev/null || true
-sox -q "$work/m.xm.wav" "$out" trim 0 "$seconds"
+sox -q -V1 "$work/m.xm.wav" "$out" trim 0 "$seconds"

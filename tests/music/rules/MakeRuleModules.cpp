@@ -68,13 +68,15 @@ xm::Module Song(const std::string& name, const Score& score, std::vector<xm::Ins
   return m;
 }
 
-// Rxy with every volume change of the table, beside a volume-column volume
-// and panning, and counted from a volume column's scratch byte.
+// Rxy with every volume change of the table, each from volume 32 so that
+// none is clamped away; then beside a volume-column volume and panning, and
+// counted from a volume column's scratch byte.
 xm::Module Retrig() {
   Score s;
   for (int x = 0; x < 16; ++x) {
     char cell[16];
-    std::snprintf(cell, sizeof cell, "C-4 01 %s R%X2", x < 8 ? "30" : "..", x);
+    s.push_back({"C-4 01 .. C20"});
+    std::snprintf(cell, sizeof cell, "... .. .. R%X2", x);
     s.push_back({cell});
     std::snprintf(cell, sizeof cell, "... .. .. R%X3", x);
     s.push_back({cell});
