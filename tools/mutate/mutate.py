@@ -150,7 +150,7 @@ def main():
             break
         original = path.read_text()
         tried += 1
-        name = f"{path.relative_to(ROOT)}:{number}: {token} -> {replacement}"
+        name = f"{path.relative_to(ROOT)}:{number}:{column + 1}: {token} -> {replacement}"
         try:
             apply(path, number, column, token, replacement)
             if not build_targets(build, ["xmrender"]) or renders(build, work) == baseline:
