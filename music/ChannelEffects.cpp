@@ -1,6 +1,7 @@
 // The channel effects: what the effect column and the volume column do on a
 // row's first tick and on the ticks after it.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "music/Effects.h"
@@ -190,21 +191,35 @@ void Player::VolumeSlide(ChannelState& ch, int param) {
   SetVolume(ch, up ? ch.volume + up : ch.volume - down);
 }
 
+namespace {
+
+// Rxy's x: how the volume changes at each retrigger. Most add a step; four
+// scale the volume, by shifts and sums as the tracker rounds them.
+int RetriggerVolume(int x, int v) {
+  static constexpr std::array<int, 16> kStep = {0, -1, -2, -4, -8, -16, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0};
+  switch (x) {
+    case 0x6: return (v >> 1) + (v >> 3) + (v >> 4);  // about two thirds
+    case 0x7: return v >> 1;
+    case 0xE: return v + (v >> 1);
+    case 0xF: return 2 * v;
+    default: return v + kStep[static_cast<std::size_t>(x)];
+  }
+}
+
+}  // namespace
+
+// Rxy: every y-th tick counted, the note starts again (its envelopes go on),
+// with the volume changed by x and then the volume column's volume or
+// panning, if it has one, applied once more.
 void Player::MultiRetrig(int c, ChannelState& ch) {
   if (++ch.retrigCounter < ch.retrigInterval) return;
   ch.retrigCounter = 0;
-  int v = ch.volume;
-  switch (ch.retrigVolume) {
-    case 1: v -= 1; break;  case 2: v -= 2; break;  case 3: v -= 4; break;  case 4: v -= 8; break;
-    case 5: v -= 16; break; case 6: v = (v >> 1) + (v >> 3) + (v >> 4); break; case 7: v >>= 1; break;
-    case 9: v += 1; break;  case 0xA: v += 2; break; case 0xB: v += 4; break; case 0xC: v += 8; break;
-    case 0xD: v += 16; break; case 0xE: v += v >> 1; break; case 0xF: v += v; break;
-    default: break;
+  JumpVolume(ch, RetriggerVolume(ch.retrigVolume, ch.volume));
+  if (VolumeColumnSetsVolume(ch.cell)) {
+    JumpVolume(ch, ch.cell.volume - 0x10);
+  } else if (VolumeColumnOf(ch.cell) == VolumeColumn::kSetPanning) {
+    ch.panning = (ch.cell.volume & 15) * 16;
   }
-  JumpVolume(ch, v);
-  const int column = ch.cell.volume;
-  if (VolumeColumnSetsVolume(ch.cell)) JumpVolume(ch, column - 0x10);
-  else if (VolumeColumnOf(ch.cell) == VolumeColumn::kSetPanning) ch.panning = (column & 15) * 16;
   StartTone(c, ch, 0, Cell{});
 }
 

@@ -63,34 +63,31 @@ void ReleaseEnvelope(const Envelope& e, EnvelopeState& s) {
   if (s.counter >= tick) s.counter = tick - 1;
 }
 
+// Effect L: the counter goes to `tick` and the level to where the line
+// through it stands then, so the next tick goes on from there. The search
+// for the line starts at the second point: a tick before the first point
+// reads the first line backwards.
 void SetEnvelopePosition(const Envelope& e, EnvelopeState& s, int tick) {
   s.counter = (tick - 1) & 0xFFFF;
-  int p = 0, offset = tick;
-  bool onPoint = true;  // the level goes to a point's value, without a line
-  if (e.count > 1) {
-    p = 1;
-    for (int i = 0; i < e.count - 1; ++i, ++p) {
-      if (offset >= Point(e, p).tick) continue;
-      --p;
-      offset -= Point(e, p).tick;
-      if (offset == 0) {
-        onPoint = false;
-      } else if (Point(e, p + 1).tick > Point(e, p).tick) {
-        const int rise = (Point(e, p + 1).value - Point(e, p).value) & 0xFF;
-        s.step = rise * kEnvelopeOne / (Point(e, p + 1).tick - Point(e, p).tick);
-        s.level = s.step * (offset - 1) + (Point(e, p).value & 0xFF) * kEnvelopeOne;
-        ++p;
-        onPoint = false;
-      }
-      break;
-    }
-    if (onPoint) --p;
-  }
-  if (onPoint) {
+  const int last = std::max(e.count - 1, 0);
+  int next = 1;  // the first point past `tick`
+  while (next <= last && tick >= Point(e, next).tick) ++next;
+  const auto holdAt = [&](int point) {
+    s.point = point;
     s.step = 0;
-    s.level = (Point(e, p).value & 0xFF) * kEnvelopeOne;
+    s.level = Point(e, point).value * kEnvelopeOne;
+  };
+  if (next > last) return holdAt(last);
+  const EnvelopePoint &from = Point(e, next - 1), &to = Point(e, next);
+  if (tick == from.tick) {
+    s.point = next - 1;  // its value comes with the next tick
+  } else if (to.tick <= from.tick) {
+    holdAt(0);  // two first points on one tick: no line to be on
+  } else {
+    s.point = next;
+    s.step = StepTowards(e, next);
+    s.level = s.step * (tick - from.tick - 1) + from.value * kEnvelopeOne;
   }
-  s.point = std::clamp(p, 0, std::max(e.count - 1, 0));
 }
 
 }  // namespace engine

@@ -28,9 +28,9 @@ void TickEnvelope(const Envelope& e, EnvelopeState& s, bool sustained);
 // Key-off: a counter that has reached its point goes back one tick, so the
 // next tick reads that point again and heads on past the sustain.
 void ReleaseEnvelope(const Envelope& e, EnvelopeState& s);
-// Effect L, as the tracker does it: the counter goes to `tick`, the level to
-// where the line between its two points has it, computed on 8-bit point
-// values (so a falling line rises); exactly on a point, the level is left.
+// Effect L: the counter goes to `tick`, the level to where the line between
+// its two points has it (falling lines fall, as the tracker's render shows);
+// exactly on a point, the level is left as it was.
 void SetEnvelopePosition(const Envelope& e, EnvelopeState& s, int tick);
 
 }  // namespace engine

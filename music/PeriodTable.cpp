@@ -19,6 +19,7 @@ constexpr std::array<int, 96> kProTrackerOctave = {
     508, 505, 502, 498, 494, 491, 487, 484, 480, 477, 474, 470, 467, 463, 460, 457};
 
 constexpr int kAmigaEntries = 10 * 96 * 2;
+constexpr int kNotes = 96;  // C-0 to B-7
 
 // The tracker's Amiga table, built as it builds it rather than equal-tempered:
 // ProTracker's octave times 32, halved per octave with the remainder rounded
@@ -66,39 +67,51 @@ int PeriodTable::NotePeriod(int note, int finetune) const {
 }
 
 // Arpeggio and glissando work on whole notes: the period is first brought
-// to the note (in the channel's finetune) whose period it reaches, by the
-// tracker's eight-step search, then moved up `semitones`, no higher than B-7
-// plus fifteen sixteenths.
+// to the note (in the channel's finetune) that it has reached, found by
+// halving the notes C-0 to B-7 eight times, each time asking whether the
+// period is at or below the pitch half a semitone above the middle note;
+// then it is moved up `semitones`, no higher than B-7 plus fifteen
+// sixteenths.
 int PeriodTable::Relocate(int period, int semitones, int finetune) const {
-  const int fine = ((finetune >> 3) + 16) * 2;
-  int low = 0, high = 96 * 16 * 2;
+  const int fine = finetune >> 3;
+  int low = 0, high = kNotes;
   for (int i = 0; i < 8; ++i) {
-    const int middle = (((low + high) >> 1) & ~31) + fine;
-    const int index = std::clamp((middle - 16) >> 1, 0, 1935);
-    (period >= Period(index) ? high : low) = (middle - fine) & ~31;
+    const int middle = (low + high) / 2;
+    (period >= Period(std::max(16 * middle + fine + 8, 0)) ? high : low) = middle;
   }
-  int at = std::max(low + fine + semitones * 32, 0);
-  if (at >= (96 * 16 + 15) * 2 - 1) at = (96 * 16 + 15) * 2;
-  return Period(at >> 1);
+  return Period(std::clamp(16 * (low + semitones) + fine + 16, 0, 16 * kNotes + 15));
 }
 
-// The linear table is read as the tracker reads it: an octave from a 16-bit
-// distance to the top, shifted by a 5-bit count. Periods below the top of the
-// range give 8363 Hz at C-4 and an octave per 768; past it the shift wraps,
-// and a slide down runs into silence, a burst far above hearing, then a
-// falling sweep again.
+// A linear period as the tracker reads it: its distance below the top of the
+// range, 16 bits, split into the step within an octave (768 a octave) and
+// how many octaves down from the top octave it lies, a 5-bit count. Periods
+// below the top give 8363 Hz at C-4; past it the count wraps, and a slide
+// down runs into silence, a burst far above hearing, then a falling sweep.
+namespace {
+
+struct OctavePlace {
+  int within;
+  int octavesDown;
+};
+OctavePlace PlaceOf(int period) {
+  const int distance = (9216 - period) & 0xFFFF;
+  return {distance % 768, (14 - distance / 768) & 31};
+}
+
+}  // namespace
+
 double PeriodTable::Frequency(int period) const {
   if (period <= 0) return 0;  // no period yet
   period = std::min(period, 0xFFFF);
   if (!linear_) return 8363.0 * 1712.0 / period;
-  const int index = (9216 - period) & 0xFFFF;
-  const int shift = (14 - index / 768) & 31;
-  return std::ldexp(8363.0 * std::exp2((index % 768) / 768.0), 8 - shift);
+  const OctavePlace place = PlaceOf(period);
+  return std::ldexp(8363.0 * std::exp2(place.within / 768.0), 8 - place.octavesDown);
 }
 
-// As the tracker works it out: a rate factor rounded to an integer, the
-// octave's step cut to 16.16, then shifted down per octave with the low bits
-// lost; the Amiga step is one integer division.
+// The tracker's 16.16 step: for the linear table, the top octave's step
+// (the Q24 table times a rate factor rounded to an integer, cut to 16.16)
+// halved once per octave down, the low bits lost each time; for the Amiga
+// table, a rounded rate factor divided by the period.
 std::uint32_t PeriodTable::TrackerStep(int period, std::uint32_t rate) const {
   period &= 0xFFFF;
   if (period == 0 || rate == 0) return 0;
@@ -106,11 +119,10 @@ std::uint32_t PeriodTable::TrackerStep(int period, std::uint32_t rate) const {
     const auto factor = static_cast<std::uint32_t>(std::lround(65536.0 * 1712.0 / rate * 8363.0));
     return factor / static_cast<std::uint32_t>(period);
   }
-  const auto factor = std::llround(256.0 * 65536.0 / rate * 8363.0);
-  const int index = (9216 - period) & 0xFFFF;
-  const int shift = (14 - index / 768) & 31;
-  const auto step = static_cast<std::uint32_t>((kOctaveSteps.q24[static_cast<std::size_t>(index % 768)] * factor) >> 24);
-  return step >> shift;
+  const OctavePlace place = PlaceOf(period);
+  const std::int64_t rateFactor = std::llround(256.0 * 65536.0 / rate * 8363.0);
+  const auto topOctaveStep = static_cast<std::uint32_t>((kOctaveSteps.q24[static_cast<std::size_t>(place.within)] * rateFactor) >> 24);
+  return topOctaveStep >> place.octavesDown;
 }
 
 }  // namespace engine

@@ -28,23 +28,17 @@
 namespace {
 
 constexpr double kMaxSeconds = 60;
-// Windows that may sound different: declicking and resampling move onsets by
-// a window now and then, so one window is always allowed.
-constexpr double kMismatchAllowed = 0.05;
-
-// Blocks of the spectral comparison that may differ: they overlap by half, so
-// one onset a window late shows in two or three of them.
-constexpr double kBlockMismatchAllowed = 0.06;
-
-// `silentMatches`: a rendering that stays silent wherever its reference does
-// (nothing heard on either) passes; otherwise a comparison of nothing fails.
+// Every window and block must sound as the tracker's rendering does. The
+// comparison's own tolerances (a quarter of the loudest window where a note
+// starts, 3 dB and a cosine of 0.90 per block) dwarf what rounding could move
+// between builds: renders of the optimised build and the sanitized debug one
+// are the same to the bit. A module the tracker renders as silence passes
+// with a silent rendering.
 bool CloseEnough(const behaviour::Mismatch& m, bool silentMatches = false) {
   if (m.compared == 0) return silentMatches;
-  return m.Fraction() <= kMismatchAllowed || m.differing <= 1;
+  return m.differing == 0;
 }
-bool SpectraCloseEnough(const behaviour::Mismatch& m) {
-  return m.Fraction() <= kBlockMismatchAllowed || m.differing <= 1;
-}
+bool SpectraCloseEnough(const behaviour::Mismatch& m) { return m.differing == 0; }
 
 // What the suite reads of a rendering: the coarse figures per 20 ms window
 // (timing, level, panning) and the spectra per block (pitch).
@@ -104,18 +98,6 @@ bool ReadCriteria(const std::string& path, std::vector<Entry>& out) {
     out.push_back({module, kCriterionNames.at(name), seconds});
   }
   return !out.empty();
-}
-
-std::map<std::string, std::string> ReadKnownFailures(const std::string& path) {
-  std::map<std::string, std::string> out;
-  for (const std::string& line : Lines(path)) {
-    std::istringstream fields(line);
-    std::string module, reason;
-    fields >> module;
-    std::getline(fields >> std::ws, reason);
-    out[module] = reason;
-  }
-  return out;
 }
 
 bool ReadWav(const std::string& path, std::vector<std::int16_t>& stereo) {
@@ -237,8 +219,7 @@ bool ReadRendering(const std::string& wavDir, const std::string& module, Heard& 
 int RunSuite(const std::string& dir, const std::string& only, const std::string& wavDir) {
   std::vector<Entry> entries;
   if (!ReadCriteria(dir + "/criteria.txt", entries)) return 2;
-  const auto known = ReadKnownFailures(dir + "/known-failures.txt");
-  int passed = 0, unexpected = 0;
+  int passed = 0, judged = 0;
   std::printf("%-28s %-10s %-6s %s\n", "module", "criterion", "result", "detail");
   for (const Entry& e : entries) {
     if (!only.empty() && e.module != only) continue;
@@ -247,21 +228,17 @@ int RunSuite(const std::string& dir, const std::string& only, const std::string&
     const bool got = wavDir.empty() ? RenderModule(dir + "/" + e.module + ".xm", e, heard)
                                     : ReadRendering(wavDir, e.module, heard);
     if (got) v = Judge(dir, e, std::move(heard));
-    const bool expectedFailure = known.count(e.module) > 0;
     std::string name;
     for (const auto& [text, criterion] : kCriterionNames) {
       if (criterion == e.criterion) name = text;
     }
-    std::string note;
-    if (v.pass && expectedFailure) note = "  <- passes now: take it off known-failures.txt";
-    if (!v.pass && !expectedFailure) note = "  <- NEW FAILURE";
-    std::printf("%-28s %-10s %-6s %s%s\n", e.module.c_str(), name.c_str(), v.pass ? "pass" : "FAIL", v.detail.c_str(), note.c_str());
+    std::printf("%-28s %-10s %-6s %s\n", e.module.c_str(), name.c_str(), v.pass ? "pass" : "FAIL", v.detail.c_str());
     if (!only.empty()) PrintWindows(v);
     passed += v.pass;
-    unexpected += v.pass == expectedFailure;
+    ++judged;
   }
-  std::printf("%d of %zu pass; %zu listed as known failures\n", passed, entries.size(), known.size());
-  return unexpected ? 1 : 0;
+  std::printf("%d of %d pass\n", passed, judged);
+  return judged > 0 && passed == judged ? 0 : 1;
 }
 
 }  // namespace

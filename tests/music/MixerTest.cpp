@@ -116,6 +116,22 @@ TEST(Mixer, AnEnvelopeStepGlidesOverTheTick) {
   EXPECT_NEAR(f[2 * threeQuarters] / full, 0.75, 0.03);
 }
 
+// A voice panned hard to one side changes the gain of that side alone: the
+// new level must be heard all the same, on either side.
+TEST(Mixer, AOneSidedVoiceHearsItsNewVolume) {
+  for (const int side : {0, 1}) {
+    xm::Module m = testmod::Blank(1, 4);
+    m.instruments.push_back(Level());
+    m.patterns[0].At(0, 0) = {xm::Note("C-4"), 1, 0x50, 0x8, static_cast<uint8_t>(side ? 0xFF : 0x00)};
+    m.patterns[0].At(1, 0) = {xm::kNoNote, 0, 0, 0xC, 0x20};
+    Render r(m);
+    const auto f = r.Frames(12 * 882);
+    const double full = f[2 * (5 * 882) + side], half = f[2 * (11 * 882) + side];
+    ASSERT_GT(full, 1000) << side;
+    EXPECT_NEAR(half / full, 0.5, 0.03) << side;
+  }
+}
+
 // The tracker works a voice's volume out again only on ticks that ask for it.
 // A Gxx asks every channel, but those to its left have handed theirs over for
 // this tick already: they hear it a tick later if their envelope asks every

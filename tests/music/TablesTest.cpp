@@ -30,9 +30,6 @@ TEST(PeriodTable, LinearPeriodsAndTheirFrequencies) {
   EXPECT_LT(linear.Frequency(31999), 1.0) << "the bottom of the range is all but still";
 }
 
-// The Amiga table is the tracker's own, built from ProTracker's periods,
-// not an equal-tempered one: its A-4 is 1016 where equal temperament gives
-// 1018, and its odd sixteenths are means of their neighbours.
 // The tracker's 16.16 steps at 44.1 kHz: cut, never rounded, so they fall
 // short of the exact pitch by less than one step, and by most, relatively, at
 // the bottom (C-0 plays 0.1 % flat).
@@ -61,6 +58,9 @@ TEST(PeriodTable, TrackerStepsAreCutNotRounded) {
   }
 }
 
+// The Amiga table is the tracker's own, built from ProTracker's periods,
+// not an equal-tempered one: its A-4 is 1016 where equal temperament gives
+// 1018, and its odd sixteenths are means of their neighbours.
 TEST(PeriodTable, AmigaPeriodsAreTheTrackersOwn) {
   const engine::PeriodTable amiga(false);
   struct Case {
@@ -132,7 +132,7 @@ TEST(Envelope, PositionSetAsTheTrackerSetsIt) {
   };
   const Case cases[] = {
       {"on a rising line", Points({{0, 0}, {10, 40}}), 5, 20 * engine::kEnvelopeOne},
-      {"on a falling line: read as 8-bit, it rises past full", Points({{0, 64}, {10, 0}}), 5, 64 * engine::kEnvelopeOne},
+      {"on a falling line: it falls, the step cut towards zero", Points({{0, 64}, {10, 0}}), 5, 32 * engine::kEnvelopeOne + 2},
       {"exactly on a point: reached on the next tick", Points({{0, 64}, {10, 0}, {20, 32}}), 10, 0},
       {"past the last point", Points({{0, 64}, {10, 16}}), 30, 16 * engine::kEnvelopeOne},
   };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that one path needs are present: each of
 # ./run, ./run web and ./test asks only for its own.
-#   ensure_deps [PATH...]   PATH: wine, video, web or test; none = test (all)
+#   ensure_deps [PATH...]   PATH: wine, video, web, test or judge; none = test
 # Installs what is missing when we are root (or have password-less sudo);
 # otherwise prints the exact command and fails. Sourced by ./run and ./test
 # (so it sets no shell options of its own) or run on its own:
@@ -30,6 +30,10 @@ POMELIRA_TEST_PACKAGES=(
   pulseaudio pulseaudio-utils chromium firefox-esr
   qemu-system-x86 debootstrap e2fsprogs
 )
+# Not for ./test: the FastTracker 2 judge beside the checkout
+# (../shared/ft2-oracle), which the music references and tools/mutate use, needs
+# its player's build and numpy for its comparison.
+POMELIRA_JUDGE_PACKAGES=(libsdl2-dev python3-numpy)
 
 # The packages of the given paths, each once.
 path_packages() {
@@ -40,7 +44,8 @@ path_packages() {
       video) printf '%s\n' "${POMELIRA_VIDEO_PACKAGES[@]}" ;;
       web) printf '%s\n' "${POMELIRA_WEB_PACKAGES[@]}" ;;
       test) printf '%s\n' "${POMELIRA_TEST_PACKAGES[@]}" ;;
-      *) echo "ensure-deps: unknown path $path (wine, video, web or test)" >&2; return 2 ;;
+      judge) printf '%s\n' "${POMELIRA_JUDGE_PACKAGES[@]}" ;;
+      *) echo "ensure-deps: unknown path $path (wine, video, web, test or judge)" >&2; return 2 ;;
     esac
   done | awk '!seen[$0]++'
 }
