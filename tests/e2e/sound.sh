@@ -6,7 +6,7 @@
 # no music lost or repeated, and the demo's own queue runs dry at most 4
 # times; gaps below waveOut (a sound server starved by a busy machine) are
 # measured and said. While it plays, the position the demo reports is the
-# row being heard at that moment: at the median change of row, within one and
+# row being heard at that moment: at the median change of row, within two and
 # a half output buffers of the heard one.
 #   sound.sh EXE PROBE OUTDIR SONG_REFERENCE
 set -uo pipefail
@@ -188,8 +188,9 @@ recorder_lag = sorted(played(t1) - after / 4 for _, _, after, _, _, _, t1 in loo
 # ("first" look) or how long after the heard row ended it was still reported
 # ("last" look). Wine's clock for a sound-server stream runs a little ahead
 # of what the sink has played (16-23 ms in the median change, up to 106 ms
-# in single looks on a busy machine): one look may be off by six buffers,
-# the median change by one and a half. A demo that reports what it has
+# in single looks on a busy machine; 31 ms on a quiet one, and 44-47 ms since
+# the output hands a stopped device to a silent clock): one look may be off
+# by six buffers, the median change by two and a half. A demo that reports what it has
 # queued runs ahead by the buffers it has handed to the device and the
 # sound system has not yet played: 45-104 ms in the median change in four
 # runs of five, but 27 ms in one, where winepulse had taken the buffers as
@@ -230,10 +231,10 @@ for miss, order, row, heard_from, heard_to in misses:
     if miss > 6 * buffer_frames:
         fail(f"order {order} row {row} reported while the song was heard at {heard_from / rate:.3f}..{heard_to / rate:.3f} s "
              f"({ms(miss)} ms off)")
-if median(early) > buffer_frames * 3 // 2:
+if median(early) > buffer_frames * 5 // 2:
     fail(f"the demo's row changes {ms(median(early))} ms before the heard one in the median change: "
          "it reports a position ahead of what is heard")
-if median(late) > buffer_frames * 3 // 2:
+if median(late) > buffer_frames * 5 // 2:
     fail(f"the demo's row changes {ms(median(late))} ms after the heard one in the median change: "
          "it reports a position behind what is heard")
 
